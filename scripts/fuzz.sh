@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Runs every fuzzer in build-fuzz/ for a bounded time on its seed corpus.
+#   scripts/fuzz.sh [SECONDS]     (default 20 per fuzzer; run longer by hand)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-20}
+status=0
+for f in build-fuzz/bin/fuzz_*; do
+  [ -x "$f" ] || continue
+  name=$(basename "$f")
+  seeds=fuzz/corpus/${name#fuzz_}
+  work=$(mktemp -d)
+  [ -d "$seeds" ] && cp -r "$seeds"/. "$work"/
+  echo "== $name for ${seconds}s"
+  if ! QT_QPA_PLATFORM=offscreen "$f" -max_total_time="$seconds" -rss_limit_mb=2048 \
+        -print_final_stats=0 "$work" 2> "$work.log"; then
+    tail -n 60 "$work.log"; status=1
+  else
+    tail -n 2 "$work.log"
+  fi
+  rm -rf "$work" "$work.log"
+done
+exit $status
