@@ -47,9 +47,13 @@ void initSandbox() {
     qunsetenv("XSCREENSAVER_WINDOW");
 }
 
-void cleanupSandbox() { root().reset(); }
+void cleanupSandbox() {
+    root().reset();
+}
 
-QString sandboxDir() { return root()->path(); }
+QString sandboxDir() {
+    return root()->path();
+}
 
 QString freshDir(const QString& hint) {
     const QString path =

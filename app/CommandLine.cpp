@@ -1,0 +1,66 @@
+#include "app/CommandLine.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace parvell::cli {
+
+namespace {
+
+QString usage() {
+    return QStringLiteral(
+        "Usage:\n"
+        "  parvell [PROJECT]                 open the window, optionally on a project\n"
+        "  parvell --help                    show this help\n"
+        "  parvell --version                 show the version\n");
+}
+
+int printHelp(const QStringList&) {
+    QTextStream(stdout) << usage();
+    return 0;
+}
+
+int printVersion(const QStringList&) {
+    QTextStream(stdout) << "Parvell " << QCoreApplication::applicationVersion() << "\n";
+    return 0;
+}
+
+struct Command {
+    const char* name;
+    int (*run)(const QStringList& rest);
+};
+
+// Each window-free command, by the option that starts it.
+const Command commands[] = {
+    {"--help", printHelp},
+    {"-h", printHelp},
+    {"--version", printVersion},
+};
+
+const Command* find(const QStringList& args) {
+    if (args.isEmpty())
+        return nullptr;
+    for (const Command& c : commands)
+        if (args.first() == QLatin1String(c.name))
+            return &c;
+    return nullptr;
+}
+
+} // namespace
+
+bool handles(const QStringList& args) {
+    return find(args) != nullptr;
+}
+
+int run(const QStringList& args) {
+    const Command* c = find(args);
+    if (!c) {
+        QTextStream(stderr) << usage();
+        return 2;
+    }
+    return c->run(args.mid(1));
+}
+
+} // namespace parvell::cli
