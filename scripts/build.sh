@@ -17,7 +17,6 @@ case "$flavour" in
   fuzz)
     CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DPARVELL_FUZZ=ON -DPARVELL_TESTS=OFF
-    targets=$(sed -n 's/^ *parvell_add_fuzzer(\([A-Za-z0-9_]*\).*/\1/p' fuzz/CMakeLists.txt)
-    [ -z "$targets" ] || cmake --build build-fuzz -j"$jobs" --target $targets ;;
+    cmake --build build-fuzz -j"$jobs" --target fuzzers ;;
   *) echo "unknown flavour: $flavour" >&2; exit 2 ;;
 esac
