@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QColor>
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class QPrinter;
+class QWidget;
+
+namespace parvell::dialogs {
+
+// What a file dialog is asked to show. The filter uses Qt's form,
+// e.g. "Project Files (*.pvpr)".
+struct FileRequest {
+    QString title;
+    QString filter;
+    QString defaultSuffix; // without the dot
+    QString directory;
+    QString selectedFile;
+    bool multiple = false;          // open dialogs: several files at once
+    bool confirmOverwrite = false;  // save dialogs
+};
+
+// Every modal dialog of the program goes through this seam so that tests
+// can answer them without a dialog ever blocking.
+struct Seam {
+    std::function<void(QWidget* parent, const QString& caption, const QString& text,
+                       QMessageBox::Icon icon)>
+        message;
+    // Empty list: cancelled.
+    std::function<QStringList(QWidget* parent, const FileRequest& request)> openFiles;
+    // Empty string: cancelled.
+    std::function<QString(QWidget* parent, const FileRequest& request)> saveFile;
+    // nullopt: cancelled.
+    std::function<std::optional<QColor>(QWidget* parent, const QColor& initial)> color;
+    // False: cancelled.
+    std::function<bool(QWidget* parent, QPrinter* printer)> print;
+};
+
+// The seam in use; starts with the real dialogs.
+Seam& seam();
+// Puts the real dialogs back.
+void restoreDefaults();
+
+// Conveniences that go through the seam.
+void information(QWidget* parent, const QString& text);    // captioned with the title
+void error(QWidget* parent, const QString& text);          // captioned with the title
+QStringList openFiles(QWidget* parent, const FileRequest& request);
+QString saveFile(QWidget* parent, const FileRequest& request);
+std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial);
+bool choosePrinter(QWidget* parent, QPrinter* printer);
+
+} // namespace parvell::dialogs

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "app/Dialogs.h"
+
+#include <QList>
+#include <QPrinter>
+#include <QQueue>
+#include <gtest/gtest.h>
+
+namespace parvell::test {
+
+// Answers the program's dialogs from queues the test fills, and records what
+// was asked. A dialog with no answer queued counts as cancelled (and a
+// message box is simply recorded), so nothing ever blocks.
+class ScriptedDialogs {
+public:
+    struct Message {
+        QString caption, text;
+        QMessageBox::Icon icon;
+    };
+
+    ScriptedDialogs() {
+        auto& s = dialogs::seam();
+        s.message = [this](QWidget*, const QString& caption, const QString& text,
+                           QMessageBox::Icon icon) { messages.append({caption, text, icon}); };
+        s.openFiles = [this](QWidget*, const dialogs::FileRequest& r) {
+            openRequests.append(r);
+            return openAnswers.isEmpty() ? QStringList() : openAnswers.dequeue();
+        };
+        s.saveFile = [this](QWidget*, const dialogs::FileRequest& r) {
+            saveRequests.append(r);
+            return saveAnswers.isEmpty() ? QString() : saveAnswers.dequeue();
+        };
+        s.color = [this](QWidget*, const QColor&) -> std::optional<QColor> {
+            if (colorAnswers.isEmpty())
+                return std::nullopt;
+            return colorAnswers.dequeue();
+        };
+        s.print = [this](QWidget*, QPrinter* printer) {
+            ++printRequests;
+            if (!printSetup)
+                return false;
+            printSetup(printer);
+            return true;
+        };
+    }
+    ~ScriptedDialogs() { dialogs::restoreDefaults(); }
+    ScriptedDialogs(const ScriptedDialogs&) = delete;
+    ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
+
+    QList<Message> messages;
+    QList<dialogs::FileRequest> openRequests, saveRequests;
+    QQueue<QStringList> openAnswers;
+    QQueue<QString> saveAnswers;
+    QQueue<QColor> colorAnswers;
+    int printRequests = 0;
+    // Set to accept the print dialog; it may configure the printer (e.g. PDF output).
+    std::function<void(QPrinter*)> printSetup;
+};
+
+} // namespace parvell::test
