@@ -1,0 +1,121 @@
+#pragma once
+
+// The on-disk layout of an archive and the low-level pieces that both the
+// writer (TZLBArchive) and the window-free reader (ArchiveReader) rest on,
+// so that the bytes are parsed in exactly one place.
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+#include <stdexcept>
+
+class QIODevice;
+
+// One registry record: 532 bytes on disk, little-endian whatever the host.
+struct TZLBEntry {
+    static constexpr int RecordSize = 532;
+    static constexpr int MaxNameBytes = 255;
+
+    QByteArray FileName; // raw 8-bit bytes, at most 255
+    QByteArray FilePath; // raw 8-bit bytes, at most 255; empty unless paths are saved
+    qint32 FileSize = 0;
+    qint32 StoredSize = 0;
+    qint32 DataOffset = 0;
+    quint32 CRC = 0;
+    quint8 StoredRaw = 0;
+    quint8 Level = 0;
+
+    // The name and directory decoded the way this system decodes file names.
+    QString name() const;
+    QString path() const;
+
+    QByteArray toBytes() const;
+    // `bytes` must hold at least RecordSize bytes.
+    static TZLBEntry fromBytes(const char* bytes);
+};
+
+// The last 36 bytes of every archive.
+struct TZLBTrailer {
+    static constexpr int Size = 36;
+
+    quint32 CRC = 0;
+    qint32 Count = 0;
+    qint32 Tag = 0;
+    qint32 RegistrySize = 0;
+    qint32 RegistryOffset = 0;
+    quint8 RegistryCompressed = 0;
+
+    QByteArray toBytes() const;
+    static TZLBTrailer fromBytes(const char* bytes); // at least Size bytes
+};
+
+namespace parvell::zlb {
+
+// Every stored file and the archive as a whole stay below 2 GiB, because
+// sizes and offsets are signed 32-bit fields.
+constexpr qint64 MaxArchiveSize = 0x7fffffffLL;
+
+// Files up to this size are compressed in memory; longer ones go through a
+// temporary file so that memory use does not grow with the input.
+constexpr qint64 InMemoryLimit = 20971520;
+
+// The compressor writes and reports its output in blocks of this size.
+constexpr int BlockSize = 65536;
+
+// Deflate never expands data by more than this factor the other way round,
+// which bounds how much a stream of a known length can honestly inflate to.
+constexpr qint64 MaxInflateRatio = 1032;
+
+// Thrown by the helpers below; callers turn it into their own message.
+class FormatError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Cuts raw name bytes to the record's 255-byte limit without splitting a
+// UTF-8 sequence, so a cut name still decodes cleanly.
+QByteArray cutName(const QByteArray& bytes);
+
+// The directory part of a path (up to and including the last "/") and the
+// name part (the rest).
+QString directoryPart(const QString& path);
+QString namePart(const QString& path);
+
+// Lowers only the 26 ASCII letters, as archive look-ups require.
+QByteArray asciiLower(QByteArray bytes);
+
+// CRC-32 of the device's bytes in [from, to), read `piece` bytes at a time.
+// The device's position is restored. Throws FormatError on a short read.
+quint32 crcOfRange(QIODevice& dev, qint64 from, qint64 to, int piece = 10240);
+
+// Half-to-even rounding of part / whole * 100; 0 when whole is 0.
+int percentage(qint64 part, qint64 whole);
+
+// Deflates `length` bytes read from `in` into a zlib stream appended to
+// `out` at `level` (zlib's numbering). `onBlock` (may be empty) is called
+// after each full block of compressed output is written, with the number of
+// input bytes consumed so far; finishing the stream reports nothing.
+// Returns the length of the stream. Throws FormatError on any failure.
+qint64 deflateDevice(QIODevice& in, qint64 length, QIODevice& out, int level,
+                     const std::function<void(qint64 consumed)>& onBlock);
+
+// Inflates the zlib stream that lies within [from, to) of `in`, producing
+// exactly `expected` bytes, which are passed to `sink` in pieces of at most
+// `piece` bytes. Throws FormatError when the stream is damaged, ends early,
+// holds more than `expected` bytes, or runs past `to`.
+void inflateDevice(QIODevice& in, qint64 from, qint64 to, qint64 expected,
+                   const std::function<void(const char* data, qint64 size)>& sink,
+                   int piece = 65536);
+
+// Reads `count` registry records that start at `from` (a position in `in`)
+// and end no later than `to`: inflated when `compressed`, else as they are.
+// `onPiece` (may be empty) is told the bytes obtained after each 4,096-byte
+// piece of an inflated registry. Throws FormatError when they cannot all be
+// obtained. The count is checked against what the bytes can hold before any
+// memory is set aside for it.
+QByteArray readRegistryBytes(QIODevice& in, qint64 from, qint64 to, qint32 count, bool compressed,
+                             const std::function<void(qint64 got)>& onPiece);
+
+} // namespace parvell::zlb
