@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+// The INI dialect of project files, kept byte for byte as the tool has
+// always read and written it:
+//  - a carriage return or a line feed ends a line (a line feed right after a
+//    carriage return belongs to it); a Ctrl+Z ends the file; only the first
+//    255 bytes of a line count; empty lines are skipped;
+//  - "[name]" starts a section; names and keys compare without regard to
+//    case; of a section named twice only the first counts; lines before the
+//    first section are ignored;
+//  - a key's line is the first line of its section whose text before its
+//    first "=" is the key; everything else (comments, unknown keys) is kept;
+//  - a change replaces only a line that differs with regard to case, and the
+//    file is written only when something changed, as "[name]", its lines and
+//    an empty line per section, every line ending with CR LF.
+// Text is the locale's 8-bit encoding (UTF-8), so limits count bytes.
+class TIniFile {
+public:
+    static constexpr int kMaxLineBytes = 255;
+
+    // An empty file that will be written to fileName.
+    TIniFile() = default;
+
+    // Reads fileName; a missing file or an empty name gives no sections.
+    // Throws TProjectError when the file exists but cannot be read.
+    static TIniFile load(const QString& fileName);
+    // Reads bytes already in memory; never throws.
+    static TIniFile fromBytes(const QByteArray& bytes);
+
+    bool hasSection(const QString& section) const;
+    bool hasKey(const QString& section, const QString& key) const;
+    // Number of lines a section holds (0 when it is missing).
+    qsizetype sectionLineCount(const QString& section) const;
+
+    QString readString(const QString& section, const QString& key,
+                       const QString& defaultValue) const;
+    qint32 readInteger(const QString& section, const QString& key, qint32 defaultValue) const;
+    bool readBool(const QString& section, const QString& key, bool defaultValue) const;
+
+    // Sets a key's line. Throws TProjectError, changing nothing, when the
+    // line would exceed kMaxLineBytes or holds a line break or Ctrl+Z (a
+    // cut or split line would come back as a different value).
+    void writeString(const QString& section, const QString& key, const QString& value);
+    void writeInteger(const QString& section, const QString& key, qint32 value);
+    void writeBool(const QString& section, const QString& key, bool value);
+
+    bool isChanged() const { return m_changed; }
+    QString fileName() const { return m_fileName; }
+
+    // The whole file as the writer lays it out.
+    QByteArray toBytes() const;
+
+    // Writes the file when something changed; otherwise leaves it alone, its
+    // time stamp included. The new file replaces the old one only once it
+    // is complete. Throws TProjectError when it cannot be written.
+    void save();
+
+    // Parses an integer value: blanks, an optional sign, then decimal digits,
+    // or up to 8 hexadecimal digits after "$" or "0x"; anything else, or a
+    // decimal value outside 32 bits, gives the default.
+    static qint32 parseInteger(const QByteArray& text, qint32 defaultValue);
+
+private:
+    struct Section {
+        QByteArray name;
+        QList<QByteArray> lines;
+        // Case-folded key -> index of its first line in `lines`.
+        QHash<QString, qsizetype> keys;
+    };
+
+    void parse(const QByteArray& bytes);
+    void addLine(Section& section, const QByteArray& line);
+    Section* findSection(const QString& name);
+    const Section* findSection(const QString& name) const;
+    const QByteArray* findValue(const QString& section, const QString& key) const;
+
+    QString m_fileName;
+    QList<Section> m_sections;
+    QHash<QString, qsizetype> m_sectionIndex;
+    bool m_changed = false;
+};

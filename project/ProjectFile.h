@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+// The show options as they travel between the option controls, the project
+// file and the screensaver engine. Each field is named after its key in the
+// [Options] section; the defaults are those of a freshly started window.
+struct TProjectOptions {
+    QString Output;
+    bool Center = false, AutoSize = false, Stretch = false, KeepAspect = false, Random = false;
+    qint32 ShowSpeed = 10, Transition = -1, BGColor = 0;
+};
+
+// What a project file holds. OptionsRead is false when the file lists no
+// pictures ([Header] Number missing, not an integer or not above 0): then
+// Paths is empty and Options keeps its defaults, and a window leaves its
+// option controls as they are.
+struct TProjectData {
+    QStringList Paths;
+    bool OptionsRead = false;
+    TProjectOptions Options;
+};
+
+// Reads a project file. A file that does not exist, or an empty name, reads
+// as a project without pictures. Throws std::exception (what() = message)
+// when the file exists but cannot be read.
+TProjectData ReadProjectFile(const QString& fileName);
+
+// The same reading rules applied to the bytes of a project file already in
+// memory (the screensaver engine gets "Options.ini" out of its archive).
+// Never throws.
+TProjectData ReadProjectData(const QByteArray& bytes);
+
+// Writes the paths (at least one) and the options into the project file,
+// keeping whatever else the file holds. Lines that would not change are
+// left alone and a file with no changes at all is not touched. The file is
+// replaced through a temporary file, so a failure leaves the old file
+// whole. Throws std::exception (what() = message) when the file cannot be
+// written or a line would exceed 255 bytes.
+void WriteProjectFile(const QString& fileName, const QStringList& paths,
+                      const TProjectOptions& options);
