@@ -1,0 +1,126 @@
+#include "decoders/PictureDecoder.h"
+
+#include "decoders/PcxDecoder.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QImageReader>
+#include <QtPlugin>
+
+// Our PCX handler is linked in statically; importing it here makes every
+// program that decodes pictures through this file know the format.
+Q_IMPORT_PLUGIN(ParvellPcxPlugin)
+
+namespace parvell::decoders {
+
+namespace {
+
+void setError(QString* error, const QString& text) {
+    if (error)
+        *error = text;
+}
+
+QString fileNamePart(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? path : path.mid(slash + 1);
+}
+
+QImage shrinkToFit(QImage image, const QSize& fitInside) {
+    if (image.isNull() || !fitInside.isValid() || fitInside.isEmpty())
+        return image;
+    if (image.width() <= fitInside.width() && image.height() <= fitInside.height())
+        return image;
+    return image.scaled(fitInside, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+} // namespace
+
+QString lowerExtension(const QString& path) {
+    const QString name = fileNamePart(path);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return {};
+    // Only A to Z are folded, so that a name's other letters are left alone.
+    QString ext = name.mid(dot);
+    for (QChar& c : ext)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + ('a' - 'A'));
+    return ext;
+}
+
+QByteArray formatForExtension(const QString& extension) {
+    static const QHash<QString, QByteArray> formats = {
+        {QStringLiteral(".bmp"), "bmp"},   {QStringLiteral(".dib"), "bmp"},
+        {QStringLiteral(".ico"), "ico"},   {QStringLiteral(".gif"), "gif"},
+        {QStringLiteral(".jpg"), "jpeg"},  {QStringLiteral(".jpeg"), "jpeg"},
+        {QStringLiteral(".png"), "png"},   {QStringLiteral(".tga"), "tga"},
+        {QStringLiteral(".wbmp"), "wbmp"}, {QStringLiteral(".pcx"), "pcx"},
+    };
+    return formats.value(extension);
+}
+
+QImage decodePicture(const QByteArray& bytes, const QString& fileName, const QSize& fitInside,
+                     QString* error) {
+    const QString ext = lowerExtension(fileName);
+    const QByteArray format = formatForExtension(ext);
+    const QString name = fileNamePart(fileName);
+    if (format.isEmpty()) {
+        setError(error, ext.isEmpty()
+                            ? QStringLiteral("%1: the file name has no extension, so no picture "
+                                             "decoder can be chosen")
+                                  .arg(name)
+                            : QStringLiteral("%1: there is no picture decoder for \"%2\" files")
+                                  .arg(name, ext));
+        return {};
+    }
+
+    if (format == "pcx") {
+        QString why;
+        QImage image = decodePcx(bytes, &why);
+        if (image.isNull())
+            setError(error, QStringLiteral("%1: %2").arg(name, why));
+        return shrinkToFit(std::move(image), fitInside);
+    }
+
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    reader.setAutoTransform(true);
+    if (fitInside.isValid() && !fitInside.isEmpty()) {
+        const QSize natural = reader.size();
+        if (natural.isValid()) {
+            // The reader scales before it rotates, so a picture turned by a
+            // quarter must fit the box turned the same way.
+            QSize box = fitInside;
+            if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+                box.transpose();
+            if (natural.width() > box.width() || natural.height() > box.height())
+                reader.setScaledSize(natural.scaled(box, Qt::KeepAspectRatio));
+        }
+    }
+    QImage image = reader.read();
+    if (image.isNull()) {
+        setError(error, QStringLiteral("%1: %2").arg(name, reader.errorString()));
+        return {};
+    }
+    return shrinkToFit(std::move(image), fitInside);
+}
+
+QImage decodePictureFile(const QString& path, const QSize& fitInside, QString* error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        setError(error, QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
+        return {};
+    }
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        setError(error, QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+        return {};
+    }
+    return decodePicture(bytes, path, fitInside, error);
+}
+
+} // namespace parvell::decoders

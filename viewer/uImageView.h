@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QDialog>
+#include <QImage>
+#include <QString>
+
+class QLabel;
+class QMenu;
+class QScrollArea;
+
+// Shows one picture at its natural size; its context menu prints the picture
+// or makes it the desktop wallpaper. Created for one double-click on the
+// project's file list and shown modally.
+class TfrmImageView : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmImageView(QWidget* owner);
+
+    void LoadImageFile(const QString& path);
+
+    // The file shown, empty until a load has got past decoding.
+    const QString& FImageFileName() const { return m_imageFileName; }
+    // The decoded picture, null when there is none.
+    const QImage& picture() const { return m_picture; }
+
+public slots:
+    void mnuWTiledClick();
+    void mnuWCenteredClick();
+    void mnuWStretchedClick();
+    void Print1Click();
+
+private:
+    void SetAsWallpaper(bool tile, bool stretch);
+    void setOuterSize(int width, int height);
+    QSize outerSize() const;
+
+    QString m_imageFileName;
+    QImage m_picture;
+    QScrollArea* m_scrollBox = nullptr;
+    QLabel* m_imgPreview = nullptr;
+    QMenu* m_popup = nullptr;
+};
