@@ -35,6 +35,17 @@ QImage shrinkToFit(QImage image, const QSize& fitInside) {
     return image.scaled(fitInside, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
+// Qt's Targa reader accepts only files that end in the version 2 footer,
+// yet most Targa files in the wild are version 1 and have none. An empty
+// footer (no extension or developer area) turns them into valid version 2
+// files without changing their pixels.
+QByteArray withTargaFooter(const QByteArray& bytes) {
+    static const QByteArray signature("TRUEVISION-XFILE.\0", 18);
+    if (bytes.endsWith(signature))
+        return bytes;
+    return bytes + QByteArray(8, '\0') + signature;
+}
+
 } // namespace
 
 QString lowerExtension(const QString& path) {
@@ -85,7 +96,7 @@ QImage decodePicture(const QByteArray& bytes, const QString& fileName, const QSi
     }
 
     QBuffer buffer;
-    buffer.setData(bytes);
+    buffer.setData(format == "tga" ? withTargaFooter(bytes) : bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
     reader.setAutoTransform(true);
