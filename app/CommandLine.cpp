@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "app/CliDesktop.h"
+
 #include <QCoreApplication>
 #include <QTextStream>
 
@@ -14,7 +16,10 @@ QString usage() {
         "Usage:\n"
         "  parvell [PROJECT]                 open the window, optionally on a project\n"
         "  parvell --help                    show this help\n"
-        "  parvell --version                 show the version\n");
+        "  parvell --version                 show the version\n"
+        "  parvell --install-screensaver FILE\n"
+        "                                    register a built screensaver with xscreensaver\n"
+        "                                    and xfce4-screensaver\n");
 }
 
 int printHelp(const QStringList&) {
@@ -37,6 +42,7 @@ const Command commands[] = {
     {"--help", printHelp},
     {"-h", printHelp},
     {"--version", printVersion},
+    {"--install-screensaver", installScreensaverCli},
 };
 
 const Command* find(const QStringList& args) {
