@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QProgressBar>
+
+namespace parvell {
+
+// A progress bar drawn as a black-to-navy gradient with the percentage in
+// white on top, the same on every style.
+class TGradientProgressBar : public QProgressBar {
+    Q_OBJECT
+public:
+    explicit TGradientProgressBar(QWidget* parent = nullptr);
+
+    // Moves the bar and repaints at once, so that it moves even while the
+    // event loop is busy with a long operation. Values outside 0..100 are
+    // ignored.
+    void setPosition(int percent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+} // namespace parvell

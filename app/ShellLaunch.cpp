@@ -1,0 +1,35 @@
+#include "app/ShellLaunch.h"
+
+#include <QDesktopServices>
+#include <QProcess>
+
+namespace parvell::shell {
+
+namespace {
+UrlOpener realOpener() {
+    // The desktop's answer is of no interest: a missing manual is not an error.
+    return [](const QUrl& url) { QDesktopServices::openUrl(url); };
+}
+ProgramStarter realStarter() {
+    return [](const QString& program, const QStringList& arguments) {
+        QProcess::startDetached(program, arguments);
+    };
+}
+} // namespace
+
+UrlOpener& urlOpener() {
+    static UrlOpener opener = realOpener();
+    return opener;
+}
+
+ProgramStarter& programStarter() {
+    static ProgramStarter starter = realStarter();
+    return starter;
+}
+
+void restoreDefaults() {
+    urlOpener() = realOpener();
+    programStarter() = realStarter();
+}
+
+} // namespace parvell::shell

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QDialog>
+
+namespace parvell {
+
+// The about box: made for one showing, modal, destroyed by its owner.
+class TfrmAbout : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmAbout(QWidget* parent = nullptr);
+
+public slots:
+    void OKButtonClick();
+};
+
+} // namespace parvell
