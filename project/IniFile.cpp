@@ -27,8 +27,10 @@ bool isWriteProtected(const QString& fileName) {
     const QFileInfo info(fileName);
     if (!info.exists())
         return false;
-    const auto writeBits = QFileDevice::WriteOwner | QFileDevice::WriteGroup |
-                           QFileDevice::WriteOther | QFileDevice::WriteUser;
+    // WriteUser is left out: it reports what the current user may do, and
+    // the superuser may do anything.
+    const auto writeBits =
+        QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
     return !info.isWritable() || (info.permissions() & writeBits) == 0;
 }
 

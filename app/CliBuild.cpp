@@ -1,0 +1,118 @@
+#include "app/CliBuild.h"
+
+#include "project/BuildScreensaver.h"
+#include "project/FileNameText.h"
+#include "project/ProjectFile.h"
+
+#include <QFileInfo>
+#include <QTextStream>
+
+#include <exception>
+#include <optional>
+
+namespace parvell::cli {
+
+namespace {
+
+const char kUsage[] = "Usage: parvell --build PROJECT [--output FILE]\n";
+
+struct BuildArgs {
+    QString project;
+    std::optional<QString> output;
+};
+
+// Returns an error text, or an empty string when the arguments are sound.
+QString parse(const QStringList& args, BuildArgs& parsed) {
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args.at(i);
+        if (a == QLatin1String("--output")) {
+            if (i + 1 >= args.size())
+                return QStringLiteral("--output needs a file name");
+            parsed.output = args.at(++i);
+        } else if (a.startsWith(QLatin1String("--output="))) {
+            parsed.output = a.mid(9);
+        } else if (a.startsWith(QLatin1String("--")) && a != QLatin1String("--")) {
+            return QStringLiteral("Unknown option %1").arg(a);
+        } else if (parsed.project.isEmpty()) {
+            parsed.project = a;
+        } else {
+            return QStringLiteral("Only one project can be built at a time");
+        }
+    }
+    if (parsed.project.isEmpty())
+        return QStringLiteral("No project file given");
+    return QString();
+}
+
+// A stored or given name goes through the output edit's rules, as it does
+// when the window loads the project and Compile reads the edit.
+QString throughOutputEdit(const QString& name) {
+    return ReadFileNameText(FileNameToText(name));
+}
+
+} // namespace
+
+int runBuild(const QStringList& args) {
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return runBuild(args, DefaultStubFileName(), out, err);
+}
+
+int runBuild(const QStringList& args, const QString& stubFileName, QTextStream& out,
+             QTextStream& err) {
+    BuildArgs parsed;
+    const QString problem = parse(args, parsed);
+    if (!problem.isEmpty()) {
+        err << problem << "\n" << kUsage;
+        err.flush();
+        return 1;
+    }
+
+    try {
+        const QFileInfo info(parsed.project);
+        if (!info.exists() || info.isDir()) {
+            err << QStringLiteral("Cannot open file %1: %2\n")
+                       .arg(parsed.project, info.isDir() ? QStringLiteral("it is a folder")
+                                                         : QStringLiteral("no such file"));
+            err.flush();
+            return 1;
+        }
+        const TProjectData project = ReadProjectFile(parsed.project);
+
+        TBuildRequest request;
+        request.ProjectFileName = parsed.project;
+        request.Paths = project.Paths;
+        request.StubFileName = stubFileName;
+        if (parsed.output)
+            request.OutputName = throughOutputEdit(*parsed.output);
+        else if (project.OptionsRead)
+            request.OutputName = throughOutputEdit(project.Options.Output);
+
+        QString lastMessage;
+        int lastPercentage = -1;
+        const TBuildResult result =
+            BuildScreensaver(request, [&](const QString& message, int percentage) {
+                if (message == lastMessage && percentage == lastPercentage)
+                    return;
+                lastMessage = message;
+                lastPercentage = percentage;
+                err << QStringLiteral("[%1%] %2\n").arg(percentage, 3).arg(message);
+                err.flush();
+            });
+
+        if (!result.Built) {
+            err << QStringLiteral("Nothing built: %1 lists no pictures\n").arg(parsed.project);
+            err.flush();
+            return 0;
+        }
+        out << result.Report << "\n";
+        out.flush();
+        return 0;
+    } catch (const std::exception& e) {
+        err << QString::fromUtf8(e.what()) << "\n";
+        err.flush();
+        return 1;
+    }
+}
+
+} // namespace parvell::cli

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QTextStream;
+
+namespace parvell::cli {
+
+// "parvell --build PROJECT [--output FILE]": the window's Compile without a
+// window. Progress goes to err, the "File Created" report to out; returns
+// 0 when built (or when the project lists no pictures, which builds nothing,
+// as in the window) and 1 with the error text on err otherwise.
+int runBuild(const QStringList& args);
+
+// The same with the engine file and the streams given, for tests.
+int runBuild(const QStringList& args, const QString& stubFileName, QTextStream& out,
+             QTextStream& err);
+
+} // namespace parvell::cli

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include <functional>
+
+// The Compile of a project, without a window: the engine file followed by an
+// archive of "Options.ini" (the project file as last saved) and every listed
+// picture, in list order. The main window's Compile and "parvell --build"
+// both run it.
+//
+// Steps, in order:
+//  1. The output name: OutputName when it is not empty, else the project's
+//     file name with its extension replaced by ".scr". A name that the
+//     output edit would refuse ends the build before anything is touched
+//     (TProjectError "Invalid file name - NAME").
+//  2. An old output file of that name is deleted.
+//  3. An empty path list ends the build here: nothing written, Built false.
+//  4. In a private temporary folder made for this build, the project file is
+//     copied to "Options.ini" (no copy when the project was never saved) and
+//     the archive is written at maximum compression without stored folders.
+//     Pictures that cannot be stored (missing, unreadable, folders) are left
+//     out and named in the result; the build still completes.
+//  5. The output is written as the engine's bytes followed by the archive's,
+//     and only appears under its name once complete; it then gets its run
+//     bits as far as the umask allows.
+// Any failure throws TProjectError naming the file that failed and why; the
+// output file then does not exist and nothing is left in the temporary
+// folder. The user's own files beside the project are never touched.
+
+struct TBuildRequest {
+    QString ProjectFileName; // the open project; its bytes become "Options.ini"
+    QStringList Paths;       // the pictures in list order, duplicates included
+    QString OutputName;      // the output edit's file name as read (may be empty)
+    QString StubFileName;    // the engine, normally DefaultStubFileName()
+};
+
+struct TBuildResult {
+    bool Built = false;     // false when the list was empty and nothing was written
+    QString OutputFileName; // the name built (also set when Built is false)
+    QString OutputText;     // how the output edit shows that name
+    qint64 Size = 0;        // the output's length in bytes
+    QStringList LeftOut;    // pictures (paths, as listed) not in the archive
+    QString Report;         // "name\n\rFile Created\n\rN bytes output", plus the left-out ones
+};
+
+// Percentage 0..100; the message says what is being done. After the archive
+// is closed the percentage is back at 0.
+using TBuildProgress = std::function<void(const QString& message, int percentage)>;
+
+// The engine beside the running program.
+QString DefaultStubFileName();
+
+// Step 1 alone: the output name a build of this project would write, or
+// TProjectError when the output edit refuses it. The window shows
+// FileNameToText() of it before the build starts.
+QString BuildOutputFileName(const QString& projectFileName, const QString& outputName);
+
+TBuildResult BuildScreensaver(const TBuildRequest& request,
+                              const TBuildProgress& progress = TBuildProgress());
