@@ -1,0 +1,62 @@
+#include "Transitions.h"
+
+#include <gtest/gtest.h>
+
+#include <QSet>
+
+using namespace parvell::engine;
+
+namespace {
+
+TEST(TransitionTable, EveryEffectHasItsOwnNameAndShader) {
+    const auto& effects = transitionEffects();
+    ASSERT_EQ(effects.size(), 127u);
+    QSet<QString> names, bodies;
+    for (const auto& e : effects) {
+        EXPECT_FALSE(e.name.isEmpty());
+        names.insert(e.name);
+        bodies.insert(e.body);
+    }
+    EXPECT_EQ(names.size(), 127);
+    EXPECT_EQ(bodies.size(), 127);
+}
+
+TEST(TransitionTable, OptionValuesMapToEffects) {
+    std::mt19937 rng(7);
+    QSet<int> used;
+    for (int t = 0; t <= 127; ++t) {
+        const int e = effectForTransition(t, rng);
+        ASSERT_GE(e, 0) << t;
+        ASSERT_LT(e, 127) << t;
+        used.insert(e);
+    }
+    // 68 repeats 67, so 128 positions cover the 127 effects exactly.
+    EXPECT_EQ(used.size(), 127);
+    EXPECT_EQ(effectForTransition(68, rng), effectForTransition(67, rng));
+    EXPECT_EQ(effectForTransition(69, rng), 68);
+    for (int cut : {-1, 129, 130, -5, 1000})
+        EXPECT_EQ(effectForTransition(cut, rng), -1) << cut;
+}
+
+TEST(TransitionTable, RandomPicksVaryAndStayInRange) {
+    std::mt19937 rng(3);
+    QSet<int> picked;
+    for (int i = 0; i < 500; ++i) {
+        const int e = effectForTransition(128, rng);
+        ASSERT_GE(e, 0);
+        ASSERT_LT(e, 127);
+        picked.insert(e);
+    }
+    EXPECT_GT(picked.size(), 100);
+}
+
+TEST(TransitionTable, DurationIsAboutASecondButAtMostAThirdOfTheShowTime) {
+    EXPECT_EQ(transitionMilliseconds(10), 1000);
+    EXPECT_EQ(transitionMilliseconds(3), 1000);
+    EXPECT_EQ(transitionMilliseconds(2), 666);
+    EXPECT_EQ(transitionMilliseconds(1), 333);
+    EXPECT_EQ(transitionMilliseconds(0), 333);
+    EXPECT_EQ(transitionMilliseconds(240), 1000);
+}
+
+} // namespace
