@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "app/CliBuild.h"
 #include "app/CliDesktop.h"
 
 #include <QCoreApplication>
@@ -17,6 +18,8 @@ QString usage() {
         "  parvell [PROJECT]                 open the window, optionally on a project\n"
         "  parvell --help                    show this help\n"
         "  parvell --version                 show the version\n"
+        "  parvell --build PROJECT [--output FILE]\n"
+        "                                    build the project's screensaver without a window\n"
         "  parvell --install-screensaver FILE\n"
         "                                    register a built screensaver with xscreensaver\n"
         "                                    and xfce4-screensaver\n");
@@ -42,6 +45,7 @@ const Command commands[] = {
     {"--help", printHelp},
     {"-h", printHelp},
     {"--version", printVersion},
+    {"--build", runBuild},
     {"--install-screensaver", installScreensaverCli},
 };
 
