@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "app/CliArchive.h"
 #include "app/CliBuild.h"
 #include "app/CliDesktop.h"
 
@@ -20,6 +21,9 @@ QString usage() {
         "  parvell --version                 show the version\n"
         "  parvell --build PROJECT [--output FILE]\n"
         "                                    build the project's screensaver without a window\n"
+        "  parvell --list FILE               list the entries of an archive or screensaver\n"
+        "  parvell --verify FILE             check every CRC and size of an archive or screensaver\n"
+        "  parvell --extract FILE DIR        write every entry into DIR, never over a file\n"
         "  parvell --install-screensaver FILE\n"
         "                                    register a built screensaver with xscreensaver\n"
         "                                    and xfce4-screensaver\n");
@@ -46,6 +50,9 @@ const Command commands[] = {
     {"-h", printHelp},
     {"--version", printVersion},
     {"--build", runBuild},
+    {"--list", listCommand},
+    {"--verify", verifyCommand},
+    {"--extract", extractCommand},
     {"--install-screensaver", installScreensaverCli},
 };
 

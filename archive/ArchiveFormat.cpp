@@ -256,30 +256,35 @@ void inflateDevice(QIODevice& in, qint64 from, qint64 to, qint64 expected,
     qint64 produced = 0;
     bool ended = false;
     while (!ended) {
-        if (f.zs.avail_in == 0 && inputLeft > 0) {
-            const qint64 want = std::min<qint64>(inputLeft, BlockSize);
-            const qint64 got = in.read(input.data(), want);
-            if (got != want)
-                throw FormatError("the file ends early");
-            inputLeft -= got;
-            f.zs.next_in = reinterpret_cast<Bytef*>(input.data());
-            f.zs.avail_in = static_cast<uInt>(got);
-        }
-        // Never ask for more than the rest of the expected bytes plus one,
-        // so a stream that runs on is caught without producing it all.
+        // Fill a whole piece before handing it on, so that pieces do not
+        // depend on how the input happens to be read.
         const qint64 room = std::min<qint64>(piece, expected - produced + 1);
         f.zs.next_out = reinterpret_cast<Bytef*>(output.data());
         f.zs.avail_out = static_cast<uInt>(room);
-        const uInt inBefore = f.zs.avail_in;
-        const int rc = inflate(&f.zs, Z_NO_FLUSH);
+        while (f.zs.avail_out > 0 && !ended) {
+            if (f.zs.avail_in == 0 && inputLeft > 0) {
+                const qint64 want = std::min<qint64>(inputLeft, BlockSize);
+                const qint64 got = in.read(input.data(), want);
+                if (got != want)
+                    throw FormatError("the file ends early");
+                inputLeft -= got;
+                f.zs.next_in = reinterpret_cast<Bytef*>(input.data());
+                f.zs.avail_in = static_cast<uInt>(got);
+            }
+            const uInt inBefore = f.zs.avail_in;
+            const uInt outBefore = f.zs.avail_out;
+            const int rc = inflate(&f.zs, Z_NO_FLUSH);
+            if (rc == Z_STREAM_END)
+                ended = true;
+            else if (rc == Z_BUF_ERROR) {
+                if (f.zs.avail_out == outBefore && f.zs.avail_in == inBefore)
+                    throw FormatError("the compressed data ends early");
+            } else if (rc != Z_OK)
+                throw FormatError("the compressed data is damaged");
+        }
+        // Room is one byte more than is still expected, so a stream that
+        // runs on is caught without producing all of it.
         const qint64 got = room - f.zs.avail_out;
-        if (rc == Z_STREAM_END)
-            ended = true;
-        else if (rc == Z_BUF_ERROR) {
-            if (got == 0 && f.zs.avail_in == inBefore)
-                throw FormatError("the compressed data ends early");
-        } else if (rc != Z_OK)
-            throw FormatError("the compressed data is damaged");
         if (produced + got > expected)
             throw FormatError("the compressed data holds more than the stated length");
         if (got > 0 && sink)

@@ -386,9 +386,10 @@ QString TZLBArchive::addOneFile(const QString& item, QFile& output) {
             .arg(item);
     }
 
-    std::unique_ptr<QIODevice> buffer;
+    // Declared so that the buffer is closed before its file is deleted.
     std::unique_ptr<TempFileGuard> bufferGuard;
     QByteArray memory;
+    std::unique_ptr<QIODevice> buffer;
     if (fileSize > parvell::zlb::InMemoryLimit) {
         const QString bufferName = GetTempFile();
         bufferGuard = std::make_unique<TempFileGuard>(bufferName);

@@ -1,0 +1,183 @@
+#include "app/CliArchive.h"
+
+#include "archive/ArchiveReader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace parvell::cli {
+
+namespace {
+
+// Takes the content of an entry while it is checked and throws it away.
+class Discard : public QIODevice {
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64 size) override { return size; }
+};
+
+bool expectArgs(const QStringList& args, int count, const char* shape, QTextStream& err) {
+    if (args.size() == count)
+        return true;
+    err << "Usage: parvell " << shape << "\n";
+    return false;
+}
+
+QString what(const std::exception& e) {
+    return QString::fromUtf8(e.what());
+}
+
+// The file name an entry may be written under: the part after the last "/",
+// and nothing that could name another folder.
+QString safeName(const ArchiveEntryInfo& entry) {
+    const QString name = entry.name.mid(entry.name.lastIndexOf(QLatin1Char('/')) + 1);
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
+        name.contains(QChar(0)))
+        return {};
+    return name;
+}
+
+template <typename F> int onStdStreams(const QStringList& args, F command) {
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return command(args, out, err);
+}
+
+} // namespace
+
+int listArchive(const QStringList& args, QTextStream& out, QTextStream& err) {
+    if (!expectArgs(args, 1, "--list FILE", err))
+        return 1;
+    try {
+        const ArchiveReader reader(args[0]);
+        out << QStringLiteral("%1 %2 %3 %4  %5\n")
+                   .arg(QStringLiteral("Size"), 10)
+                   .arg(QStringLiteral("Stored"), 10)
+                   .arg(QStringLiteral("Form"), -10)
+                   .arg(QStringLiteral("CRC"), -8)
+                   .arg(QStringLiteral("Name"));
+        for (const ArchiveEntryInfo& e : reader.entries())
+            out << QStringLiteral("%1 %2 %3 %4  %5\n")
+                       .arg(e.size, 10)
+                       .arg(e.storedSize, 10)
+                       .arg(e.compressed ? QStringLiteral("compressed") : QStringLiteral("raw"),
+                            -10)
+                       .arg(e.crc, 8, 16, QLatin1Char('0'))
+                       .arg(e.path + e.name);
+        out << reader.entries().size() << " entries\n";
+        return 0;
+    } catch (const std::exception& e) {
+        err << what(e) << "\n";
+        return 1;
+    }
+}
+
+int verifyArchive(const QStringList& args, QTextStream& out, QTextStream& err) {
+    if (!expectArgs(args, 1, "--verify FILE", err))
+        return 1;
+    try {
+        const ArchiveReader reader(args[0]);
+        int problems = 0;
+        try {
+            reader.verifyArchiveCrc();
+        } catch (const ArchiveError& e) {
+            err << what(e) << "\n";
+            ++problems;
+        }
+        for (int i = 0; i < reader.entries().size(); ++i) {
+            Discard sink;
+            sink.open(QIODevice::WriteOnly);
+            try {
+                reader.readEntryTo(i, sink);
+            } catch (const ArchiveError& e) {
+                err << what(e) << "\n";
+                ++problems;
+            }
+        }
+        if (problems > 0) {
+            err << args[0] << ": damaged (" << problems
+                << (problems == 1 ? " problem" : " problems") << ")\n";
+            return 1;
+        }
+        out << args[0] << ": sound, " << reader.entries().size() << " entries\n";
+        return 0;
+    } catch (const std::exception& e) {
+        err << what(e) << "\n";
+        return 1;
+    }
+}
+
+int extractArchive(const QStringList& args, QTextStream& out, QTextStream& err) {
+    if (!expectArgs(args, 2, "--extract FILE DIR", err))
+        return 1;
+    try {
+        const ArchiveReader reader(args[0]);
+        const QString dirPath = args[1];
+        if (!QDir().mkpath(dirPath) || !QFileInfo(dirPath).isDir()) {
+            err << dirPath << ": cannot create the folder\n";
+            return 1;
+        }
+        const QDir dir(dirPath);
+        int problems = 0;
+        for (int i = 0; i < reader.entries().size(); ++i) {
+            const ArchiveEntryInfo& entry = reader.entries()[i];
+            const QString name = safeName(entry);
+            if (name.isEmpty()) {
+                err << args[0] << ": entry " << i + 1 << " (\"" << entry.name
+                    << "\") has no usable file name; skipped\n";
+                ++problems;
+                continue;
+            }
+            const QString target = dir.filePath(name);
+            QFile file(target);
+            // NewOnly refuses any existing file or link, so nothing is
+            // overwritten and no link can redirect the write.
+            if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+                err << target << ": "
+                    << (QFileInfo::exists(target) || QFileInfo(target).isSymLink()
+                            ? QStringLiteral("already exists; not overwritten")
+                            : file.errorString())
+                    << "\n";
+                ++problems;
+                continue;
+            }
+            try {
+                reader.readEntryTo(i, file);
+                if (!file.flush())
+                    throw ArchiveError(
+                        (target + QStringLiteral(": cannot be written: ") + file.errorString())
+                            .toStdString());
+                file.close();
+                out << target << " (" << entry.size << " bytes)\n";
+            } catch (const ArchiveError& e) {
+                file.close();
+                file.remove();
+                err << what(e) << "\n";
+                ++problems;
+            }
+        }
+        return problems > 0 ? 1 : 0;
+    } catch (const std::exception& e) {
+        err << what(e) << "\n";
+        return 1;
+    }
+}
+
+int listCommand(const QStringList& args) {
+    return onStdStreams(args, listArchive);
+}
+
+int verifyCommand(const QStringList& args) {
+    return onStdStreams(args, verifyArchive);
+}
+
+int extractCommand(const QStringList& args) {
+    return onStdStreams(args, extractArchive);
+}
+
+} // namespace parvell::cli

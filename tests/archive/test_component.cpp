@@ -1,0 +1,324 @@
+// TZLBArchive's operations, events, errors and state.
+
+#include "ArchiveFixtures.h"
+#include "support/Sandbox.h"
+
+#include "archive/ArchiveReader.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace parvell::test;
+
+namespace {
+
+using Progress = QList<QPair<QString, int>>;
+
+// Counts the temporary files asked for, to see which way a file went.
+class CountingArchive : public TZLBArchive {
+public:
+    int tempFiles = 0;
+
+protected:
+    QString GetTempFile() override {
+        ++tempFiles;
+        return TZLBArchive::GetTempFile();
+    }
+};
+
+std::string messageOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const EZLBArchiveError& e) {
+        return e.what();
+    } catch (const std::exception& e) {
+        return std::string("other exception: ") + e.what();
+    }
+    return "no exception";
+}
+
+} // namespace
+
+TEST(ArchiveComponent, FixedErrorsAndTheStateTheyLeave) {
+    const QString dir = freshDir();
+    TZLBArchive a;
+    QStringList list{dir + "/x"};
+    EXPECT_EQ(messageOf([&] { a.AddFiles(list); }), "No archive is currently open");
+    EXPECT_EQ(messageOf([&] { a.IndexOf("x"); }), "No archive is currently open");
+    EXPECT_EQ(messageOf([&] { a.GetEntry(0); }), "Index out of bounds");
+    EXPECT_EQ(messageOf([&] { a.OpenArchive(dir + "/missing.cab"); }), "Archive file not found");
+    EXPECT_TRUE(a.ArchiveFileName().isEmpty());
+
+    writeFile(dir + "/exists.cab", "keep me");
+    EXPECT_EQ(messageOf([&] { a.CreateArchive(dir + "/exists.cab"); }), "File already exists");
+    EXPECT_TRUE(a.ArchiveFileName().isEmpty());
+    EXPECT_EQ(readFile(dir + "/exists.cab"), "keep me");
+    EXPECT_EQ(messageOf([&] { a.OpenArchive(dir + "/exists.cab"); }),
+              "The archive file appears to be corrupted");
+    EXPECT_TRUE(a.ArchiveFileName().isEmpty());
+
+    Events ev;
+    ev.attach(a);
+    EXPECT_FALSE(a.OpenArchive(""));
+    a.CreateArchive("");
+    EXPECT_TRUE(a.ArchiveFileName().isEmpty());
+    EXPECT_EQ(ev.opened, 0);
+    EXPECT_EQ(ev.progress, (Progress{{"", 0}, {"", 0}})) << "each starts with a close";
+}
+
+TEST(ArchiveComponent, GetEntryIsBoundedByTheEntryCount) {
+    const QString dir = freshDir();
+    writeFile(dir + "/a", "a");
+    packFiles(dir + "/x.cab", {dir + "/a"});
+    TZLBArchive a;
+    ASSERT_TRUE(a.OpenArchive(dir + "/x.cab"));
+    EXPECT_EQ(a.GetEntry(0).FileName, "a");
+    EXPECT_EQ(messageOf([&] { a.GetEntry(-1); }), "Index out of bounds");
+    EXPECT_EQ(messageOf([&] { a.GetEntry(1); }), "Index out of bounds");
+}
+
+// The whole sequence of a build: create, add, close.
+TEST(ArchiveComponent, ProgressOfABuildComesInTheDocumentedOrder) {
+    const QString dir = freshDir();
+    writeFile(dir + "/small.txt", textBytes(100000)); // compresses far below one block
+    writeFile(dir + "/noise.jpg", randomBytes(300000));
+    const QString path = dir + "/out.cab";
+    Events ev;
+    packFiles(path, {dir + "/small.txt", dir + "/noise.jpg"}, TFileCompressionLevel::fcMaximum,
+              &ev);
+
+    const QString updating = "Updating " + dir + "/noise.jpg";
+    Progress p = ev.progress;
+    ASSERT_GE(p.size(), 6);
+    EXPECT_EQ(p.takeFirst(), qMakePair(QString(), 0)) << "the close inside CreateArchive";
+    int updates = 0;
+    int last = -1;
+    while (!p.isEmpty() && p.first().first == updating) {
+        EXPECT_GE(p.first().second, last);
+        EXPECT_LE(p.first().second, 100);
+        last = p.takeFirst().second;
+        ++updates;
+    }
+    // 300,000 stored bytes fill four whole blocks; none is reported while
+    // the stream is finished, so at least one and at most four reports.
+    EXPECT_GE(updates, 1);
+    EXPECT_LE(updates, 4);
+    EXPECT_EQ(
+        p, (Progress{{"", 0}, {"", 0}, {"Extracting archive registry", 100}, {path, 0}, {"", 0}}));
+    EXPECT_EQ(ev.opened, 2) << "create and the reopen";
+    EXPECT_TRUE(ev.errors.isEmpty());
+}
+
+TEST(ArchiveComponent, RegistryIsReadBackInPiecesOf4096Bytes) {
+    const QString dir = freshDir();
+    QStringList files;
+    for (int i = 0; i < 40; ++i) {
+        writeFile(QStringLiteral("%1/f%2").arg(dir).arg(i), {});
+        files << QStringLiteral("%1/f%2").arg(dir).arg(i);
+    }
+    packFiles(dir + "/out.cab", files);
+
+    TZLBArchive a;
+    Events ev;
+    ev.attach(a);
+    ASSERT_TRUE(a.OpenArchive(dir + "/out.cab"));
+    // 40 records are 21,280 bytes: five whole pieces and a short one.
+    EXPECT_EQ(ev.progress, (Progress{{"", 0},
+                                     {"Extracting archive registry", 19},
+                                     {"Extracting archive registry", 38},
+                                     {"Extracting archive registry", 58},
+                                     {"Extracting archive registry", 77},
+                                     {"Extracting archive registry", 96},
+                                     {"Extracting archive registry", 100},
+                                     {dir + "/out.cab", 0}}));
+    EXPECT_EQ(a.Count(), 40);
+}
+
+TEST(ArchiveComponent, DuplicateNamesAreReportedAddedAndFoundFirstInAnyCase) {
+    const QString dir = freshDir();
+    writeFile(dir + "/one/Pic.JPG", "first");
+    writeFile(dir + "/two/pic.jpg", "second");
+    TZLBArchive a;
+    Events ev;
+    ev.attach(a);
+    a.CreateArchive(dir + "/x.cab");
+    QStringList list{dir + "/one/Pic.JPG", dir + "/two/pic.jpg"};
+    a.AddFiles(list);
+    EXPECT_TRUE(list.isEmpty());
+    EXPECT_EQ(ev.errors, QStringList{dir + "/two/pic.jpg already exists in the archive"});
+    ASSERT_EQ(a.Count(), 2);
+    for (const char* key : {"pic.jpg", "PIC.JPG", "Pic.Jpg"})
+        EXPECT_EQ(a.IndexOf(key), 0) << key;
+    EXPECT_EQ(a.IndexOf(dir + "/two/pic.jpg"), -1) << "paths are not stored";
+    EXPECT_EQ(a.IndexOf("pic.jpeg"), -1);
+
+    const parvell::ArchiveReader r(dir + "/x.cab");
+    EXPECT_EQ(r.readEntry(0), "first");
+    EXPECT_EQ(r.readEntry(1), "second");
+    EXPECT_EQ(r.indexOf("PIC.jpg"), 0);
+}
+
+TEST(ArchiveComponent, MissingFilesAreReportedDirectoriesDroppedTheRestAdded) {
+    const QString dir = freshDir();
+    writeFile(dir + "/a.txt", "aaa");
+    writeFile(dir + "/sub/inner.txt", "inner");
+    writeFile(dir + "/b.txt", "bbb");
+    TZLBArchive a;
+    Events ev;
+    ev.attach(a);
+    a.CreateArchive(dir + "/x.cab");
+    QStringList list{dir + "/a.txt", dir + "/nope.txt", dir + "/sub", dir + "/b.txt"};
+    a.AddFiles(list);
+    EXPECT_EQ(ev.errors, QStringList{"Unable to open file (" + dir + "/nope.txt)"});
+    ASSERT_EQ(a.Count(), 2);
+    EXPECT_EQ(a.GetEntry(0).FileName, "a.txt");
+    EXPECT_EQ(a.GetEntry(1).FileName, "b.txt");
+    EXPECT_TRUE(list.isEmpty());
+}
+
+TEST(ArchiveComponent, RecursePathsAddsWhatTheFoldersHold) {
+    const QString dir = freshDir();
+    writeFile(dir + "/pics/a.png", "a");
+    writeFile(dir + "/pics/deep/b.png", "b");
+    TZLBArchive a;
+    a.RecursePaths = true;
+    a.CreateArchive(dir + "/x.cab");
+    QStringList list{dir + "/pics"};
+    a.AddFiles(list);
+    QStringList names;
+    for (int i = 0; i < a.Count(); ++i)
+        names << a.GetEntry(i).name();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"a.png", "b.png"}));
+}
+
+TEST(ArchiveComponent, SavePathsStoresTheFolderAndLooksUpByFullPath) {
+    const QString dir = freshDir();
+    writeFile(dir + "/p/a.png", "a");
+    TZLBArchive a;
+    a.SavePaths = true;
+    a.CreateArchive(dir + "/x.cab");
+    QStringList list{dir + "/p/a.png"};
+    a.AddFiles(list);
+    ASSERT_EQ(a.Count(), 1);
+    EXPECT_EQ(a.GetEntry(0).path(), dir + "/p/");
+    EXPECT_EQ(a.IndexOf((dir + "/P/A.png")), 0);
+    EXPECT_EQ(a.IndexOf("a.png"), -1);
+}
+
+// A file just at the in-memory limit is compressed in memory, one byte
+// more goes through a temporary file; neither leaves a file behind.
+TEST(ArchiveComponent, LargeFilesGoThroughATemporaryFileThatIsRemoved) {
+    const QString dir = freshDir();
+    writeFile(dir + "/at", textBytes(20971520));
+    writeFile(dir + "/over", textBytes(20971521));
+    struct Case {
+        const char* name;
+        int tempFiles;
+    };
+    for (const Case& c : {Case{"at", 1}, Case{"over", 2}}) {
+        SCOPED_TRACE(c.name);
+        CountingArchive a;
+        a.CompressionLevel = TFileCompressionLevel::fcFastest;
+        a.CreateArchive(dir + "/" + c.name + ".cab");
+        QStringList list{dir + "/" + c.name};
+        a.AddFiles(list);
+        EXPECT_EQ(a.tempFiles, c.tempFiles) << "the output, plus one for a large file";
+        ASSERT_EQ(a.Count(), 1);
+        EXPECT_EQ(a.GetEntry(0).StoredRaw, 0);
+        EXPECT_TRUE(leftoverTempFiles().isEmpty()) << leftoverTempFiles().join(' ').toStdString();
+        const parvell::ArchiveReader r(dir + "/" + c.name + ".cab");
+        EXPECT_EQ(r.readEntry(0).size(), QFileInfo(dir + "/" + c.name).size());
+        EXPECT_NO_THROW(r.verifyArchiveCrc());
+    }
+}
+
+TEST(ArchiveComponent, AddingToAnExistingArchiveKeepsTheOldEntriesWhereTheyWere) {
+    const QString dir = freshDir();
+    writeFile(dir + "/a.txt", textBytes(5000));
+    writeFile(dir + "/b.bin", randomBytes(3000));
+    const QString path = dir + "/x.cab";
+    packFiles(path, {dir + "/a.txt"});
+    const TZLBEntry before = readRaw(path).records.value(0);
+
+    TZLBArchive a;
+    Events ev;
+    ev.attach(a);
+    ASSERT_TRUE(a.OpenArchive(path));
+    QStringList list{dir + "/b.bin"};
+    a.AddFiles(list);
+    EXPECT_EQ(a.ArchiveFileName(), path);
+    EXPECT_FALSE(a.NewArchive());
+    ASSERT_EQ(a.Count(), 2);
+    EXPECT_EQ(a.GetEntry(0).toBytes(), before.toBytes());
+
+    const parvell::ArchiveReader r(path);
+    EXPECT_EQ(r.readEntry(0), textBytes(5000));
+    EXPECT_EQ(r.readEntry(1), randomBytes(3000));
+    EXPECT_NO_THROW(r.verifyArchiveCrc());
+}
+
+// Failures inside AddFiles end it quietly with the archive as it was.
+TEST(ArchiveComponent, AFailureWhileAddingLeavesTheArchiveAsItWas) {
+    const QString dir = freshDir();
+    writeFile(dir + "/a.txt", "a");
+    writeFile(dir + "/b.txt", "b");
+    const QString path = dir + "/x.cab";
+    packFiles(path, {dir + "/a.txt"});
+    const QByteArray original = readFile(path);
+
+    // A handler that throws.
+    TZLBArchive a;
+    ASSERT_TRUE(a.OpenArchive(path));
+    a.OnErrorLogged = [](const QString&) { throw std::runtime_error("handler failed"); };
+    QStringList list{dir + "/a.txt"};
+    EXPECT_NO_THROW(a.AddFiles(list));
+    EXPECT_EQ(a.Count(), 1);
+    EXPECT_EQ(a.ArchiveFileName(), path);
+    EXPECT_EQ(readFile(path), original);
+    EXPECT_TRUE(leftoverTempFiles().isEmpty());
+
+    // The old data area cannot be carried over.
+    a.OnErrorLogged = nullptr;
+    ASSERT_TRUE(QFile::rename(path, path + ".moved"));
+    list = QStringList{dir + "/b.txt"};
+    EXPECT_NO_THROW(a.AddFiles(list));
+    EXPECT_EQ(a.Count(), 1);
+    EXPECT_EQ(a.ArchiveFileName(), path);
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(leftoverTempFiles().isEmpty());
+}
+
+TEST(ArchiveComponent, AFileOf2GiBIsReportedAndLeftOut) {
+    const QString dir = freshDir();
+    {
+        QFile big(dir + "/big.raw");
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(big.resize(qint64(1) << 31)); // sparse: no real disk used
+    }
+    writeFile(dir + "/small.txt", "small");
+    TZLBArchive a;
+    Events ev;
+    ev.attach(a);
+    a.CreateArchive(dir + "/x.cab");
+    QStringList list{dir + "/big.raw", dir + "/small.txt"};
+    a.AddFiles(list);
+    ASSERT_EQ(ev.errors.size(), 1);
+    EXPECT_TRUE(ev.errors[0].startsWith(dir + "/big.raw is too large"))
+        << ev.errors[0].toStdString();
+    ASSERT_EQ(a.Count(), 1);
+    EXPECT_EQ(a.GetEntry(0).FileName, "small.txt");
+}
+
+TEST(ArchiveComponent, DestructionClosesWithoutEvents) {
+    const QString dir = freshDir();
+    packFiles(dir + "/x.cab", {});
+    Events ev;
+    {
+        TZLBArchive a;
+        ASSERT_TRUE(a.OpenArchive(dir + "/x.cab"));
+        ev.attach(a);
+    }
+    EXPECT_TRUE(ev.progress.isEmpty());
+}
