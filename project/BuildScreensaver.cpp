@@ -125,9 +125,11 @@ TBuildResult BuildScreensaver(const TBuildRequest& request, const TBuildProgress
     const QString optionsFile = work.filePath(kOptionsName);
     const QString archiveFile = work.filePath(QStringLiteral("archive.zlb"));
 
-    QStringList fileList;
+    QStringList fileList; // consumed by the archive
+    bool optionsCopied = false;
     if (!request.ProjectFileName.isEmpty() && QFileInfo::exists(request.ProjectFileName)) {
-        if (QFile::copy(request.ProjectFileName, optionsFile))
+        optionsCopied = QFile::copy(request.ProjectFileName, optionsFile);
+        if (optionsCopied)
             fileList << optionsFile;
         else
             result.LeftOut << request.ProjectFileName;
@@ -140,7 +142,7 @@ TBuildResult BuildScreensaver(const TBuildRequest& request, const TBuildProgress
         fileList << path;
     }
 
-    QStringList unreadable;
+    QStringList problems; // what the archive reported about files it left out
     {
         TZLBArchive archive;
         archive.CompressionLevel = TFileCompressionLevel::fcMaximum;
@@ -148,9 +150,9 @@ TBuildResult BuildScreensaver(const TBuildRequest& request, const TBuildProgress
         archive.RecursePaths = false;
         archive.OnProgress = report;
         archive.OnErrorLogged = [&](const QString& message) {
-            static const QString prefix = QStringLiteral("Unable to open file (");
-            if (message.startsWith(prefix) && message.endsWith(QLatin1Char(')')))
-                unreadable << message.mid(prefix.size(), message.size() - prefix.size() - 1);
+            // A second picture of the same name is stored all the same.
+            if (!message.endsWith(QLatin1String(" already exists in the archive")))
+                problems << message;
         };
         try {
             archive.CreateArchive(archiveFile);
@@ -170,11 +172,21 @@ TBuildResult BuildScreensaver(const TBuildRequest& request, const TBuildProgress
                            "not writable")
                 .arg(archiveFile, QDir::tempPath()));
 
+    // The archive names a file it leaves out either as "Unable to open file
+    // (PATH)" or at the start of its message ("PATH is too large ...").
+    const auto reported = [&](const QString& path) {
+        const QString unable = QStringLiteral("Unable to open file (%1)").arg(path);
+        const QString subject = path + QLatin1Char(' ');
+        for (const QString& message : problems)
+            if (message == unable || message.startsWith(subject))
+                return true;
+        return false;
+    };
+    if (optionsCopied && reported(optionsFile))
+        result.LeftOut << request.ProjectFileName;
     for (const QString& path : request.Paths)
-        if ((folders.contains(path) || unreadable.contains(path)) && !result.LeftOut.contains(path))
+        if ((folders.contains(path) || reported(path)) && !result.LeftOut.contains(path))
             result.LeftOut << path;
-    if (unreadable.contains(optionsFile) && !result.LeftOut.contains(request.ProjectFileName))
-        result.LeftOut.prepend(request.ProjectFileName);
 
     {
         QSaveFile out(output);

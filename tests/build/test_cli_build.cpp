@@ -1,0 +1,153 @@
+#include "BuildFixture.h"
+
+#include "app/CliBuild.h"
+#include "support/Sandbox.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTextStream>
+#include <gtest/gtest.h>
+
+using parvell::test::freshDir;
+using parvell::test::readFile;
+using parvell::test::writeFile;
+
+namespace {
+
+struct CliRun {
+    int status = -1;
+    QString out, err;
+};
+
+CliRun runBuild(const QStringList& args, const QString& stub) {
+    CliRun run;
+    QTextStream out(&run.out);
+    QTextStream err(&run.err);
+    run.status = parvell::cli::runBuild(args, stub, out, err);
+    return run;
+}
+
+} // namespace
+
+TEST(BuildCommand, BuildsTheStoredOutputAndPrintsTheReport) {
+    BuildFixture f;
+    TProjectOptions o;
+    o.Output = f.dir + "/saved name.scr";
+    const QByteArray projectBytes = f.saveProject({f.pictureA, f.pictureB}, o);
+
+    const CliRun run = runBuild({f.project}, f.stub);
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    const qint64 size = QFileInfo(o.Output).size();
+    EXPECT_EQ(run.out,
+              QStringLiteral("saved name.scr\n\rFile Created\n\r%1 bytes output\n").arg(size));
+    EXPECT_TRUE(run.err.contains("%]")) << run.err.toStdString();
+    const ArchiveContents archive = readArchive(o.Output);
+    EXPECT_EQ(archive.names, QStringList({"Options.ini", "a.jpg", "b.png"}));
+    EXPECT_EQ(archive.contents.value(0), projectBytes);
+}
+
+TEST(BuildCommand, OutputOptionOverridesTheStoredName) {
+    BuildFixture f;
+    TProjectOptions o;
+    o.Output = f.dir + "/stored.scr";
+    f.saveProject({f.pictureA}, o);
+    const QString given = f.dir + "/given one.scr";
+    for (const QStringList& args :
+         {QStringList{f.project, "--output", given}, QStringList{"--output=" + given, f.project}}) {
+        QFile::remove(given);
+        const CliRun run = runBuild(args, f.stub);
+        EXPECT_EQ(run.status, 0) << run.err.toStdString();
+        EXPECT_TRUE(QFileInfo(given).isFile());
+        EXPECT_FALSE(QFileInfo::exists(o.Output));
+    }
+}
+
+TEST(BuildCommand, WithoutAStoredNameTheProjectNameGivesTheOutput) {
+    BuildFixture f;
+    f.saveProject({f.pictureA});
+    EXPECT_EQ(runBuild({f.project}, f.stub).status, 0);
+    EXPECT_TRUE(QFileInfo(f.dir + "/holiday.scr").isFile());
+}
+
+TEST(BuildCommand, FailuresExitWithOneAndTheErrorText) {
+    BuildFixture f;
+    TProjectOptions refused;
+    refused.Output = f.dir + "/a|b.scr";
+    const struct {
+        const char* name;
+        QStringList args;
+        QString stub;
+        QString expected; // part of stderr
+    } cases[] = {
+        {"missing project", {f.dir + "/none.pvpr"}, f.stub, f.dir + "/none.pvpr"},
+        {"no project", {}, f.stub, "Usage: parvell --build"},
+        {"two projects", {f.project, f.project}, f.stub, "Usage: parvell --build"},
+        {"--output without a name", {f.project, "--output"}, f.stub, "--output"},
+        {"unknown option", {f.project, "--fast"}, f.stub, "--fast"},
+        {"refused output",
+         {f.project, "--output", refused.Output},
+         f.stub,
+         "Invalid file name - " + refused.Output},
+        {"missing engine", {f.project}, f.dir + "/stub.bin", f.dir + "/stub.bin"},
+    };
+    f.saveProject({f.pictureA});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliRun run = runBuild(c.args, c.stub);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_TRUE(run.err.contains(c.expected)) << run.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(f.dir + "/holiday.scr"));
+    }
+
+    // A refused name stored in the project is refused the same way.
+    f.saveProject({f.pictureA}, refused);
+    const CliRun run = runBuild({f.project}, f.stub);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.contains("Invalid file name - " + refused.Output)) << run.err.toStdString();
+}
+
+TEST(BuildCommand, AProjectWithoutPicturesBuildsNothing) {
+    BuildFixture f;
+    writeFile(f.project, "[Header]\r\nNumber=0\r\n");
+    const QString old = f.dir + "/holiday.scr";
+    writeFile(old, "old");
+    const CliRun run = runBuild({f.project}, f.stub);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(old));
+}
+
+// The real program and engine, when this build has them: the screensaver it
+// writes must pass the program's own archive check.
+TEST(BuildCommand, EndToEndWithTheRealEngine) {
+    const QString bin = QString::fromLocal8Bit(qgetenv("PARVELL_BIN_DIR"));
+    const QString parvell = bin + "/parvell";
+    const QString engine = bin + "/stub.bin";
+    if (!QFileInfo(parvell).isExecutable() || !QFileInfo(engine).isFile())
+        GTEST_SKIP() << "parvell or stub.bin not built";
+
+    BuildFixture f;
+    f.saveProject({f.pictureA, f.pictureB});
+    QProcess build;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    env.remove("QT_QPA_PLATFORM");
+    build.setProcessEnvironment(env);
+    build.start(parvell, {"--build", f.project});
+    ASSERT_TRUE(build.waitForFinished(60000));
+    EXPECT_EQ(build.exitCode(), 0) << build.readAllStandardError().toStdString();
+    const QString output = f.dir + "/holiday.scr";
+    EXPECT_TRUE(QString::fromLocal8Bit(build.readAllStandardOutput())
+                    .startsWith("holiday.scr\n\rFile Created\n\r"));
+    EXPECT_EQ(readFile(output).left(QFileInfo(engine).size()), readFile(engine));
+
+    QProcess verify;
+    verify.setProcessEnvironment(env);
+    verify.start(parvell, {"--verify", output});
+    ASSERT_TRUE(verify.waitForFinished(60000));
+    EXPECT_EQ(verify.exitCode(), 0) << verify.readAllStandardOutput().toStdString()
+                                    << verify.readAllStandardError().toStdString();
+}

@@ -1,0 +1,229 @@
+#include "BuildFixture.h"
+
+#include "project/BuildScreensaver.h"
+#include "project/FileNameText.h"
+#include "support/Sandbox.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using parvell::test::readFile;
+using parvell::test::writeFile;
+
+namespace {
+
+TBuildRequest requestFor(const BuildFixture& f, const QStringList& paths,
+                         const QString& output = QString()) {
+    TBuildRequest r;
+    r.ProjectFileName = f.project;
+    r.Paths = paths;
+    r.OutputName = output;
+    r.StubFileName = f.stub;
+    return r;
+}
+
+QString errorOf(const TBuildRequest& request) {
+    try {
+        BuildScreensaver(request);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+    ADD_FAILURE() << "the build did not fail";
+    return QString();
+}
+
+QStringList folderEntries(const QString& dir) {
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+TEST(Build, OutputIsTheEngineFollowedByOneArchiveOfProjectAndPictures) {
+    BuildFixture f;
+    const QStringList paths{f.pictureB, f.pictureA, f.pictureB};
+    const QByteArray projectBytes = f.saveProject(paths);
+    // Pictures listed since the last save are built; the options are those saved.
+    const QStringList listed = paths + QStringList{f.pictureA};
+
+    QList<int> percentages;
+    const TBuildResult r =
+        BuildScreensaver(requestFor(f, listed), [&](const QString&, int p) { percentages << p; });
+
+    const QString output = f.dir + "/holiday.scr";
+    ASSERT_TRUE(r.Built);
+    EXPECT_EQ(r.OutputFileName, output);
+    EXPECT_EQ(r.OutputText, output);
+    const QByteArray bytes = readFile(output);
+    EXPECT_EQ(r.Size, bytes.size());
+    EXPECT_EQ(r.Report,
+              QStringLiteral("holiday.scr\n\rFile Created\n\r%1 bytes output").arg(r.Size));
+    EXPECT_TRUE(r.LeftOut.isEmpty());
+    EXPECT_EQ(bytes.left(f.stubBytes.size()), f.stubBytes);
+
+    const ArchiveContents archive = readArchive(output);
+    EXPECT_EQ(archive.offset, f.stubBytes.size());
+    EXPECT_EQ(archive.names, QStringList({"Options.ini", "b.png", "a.jpg", "b.png", "a.jpg"}));
+    EXPECT_EQ(archive.contents,
+              QList<QByteArray>({projectBytes, f.bytesB, f.bytesA, f.bytesB, f.bytesA}));
+
+    // Progress starts and ends at 0 and never leaves 0..100.
+    ASSERT_FALSE(percentages.isEmpty());
+    EXPECT_EQ(percentages.first(), 0);
+    EXPECT_EQ(percentages.last(), 0);
+    for (int p : percentages)
+        EXPECT_TRUE(p >= 0 && p <= 100) << p;
+
+    // Nothing of the build is left beside the project or in the temp folder.
+    EXPECT_EQ(folderEntries(f.dir), QStringList({"a.jpg", "holiday.pvpr", "holiday.scr", "pics"}));
+    EXPECT_TRUE(leftoverBuildFolders().isEmpty()) << leftoverBuildFolders().join(' ').toStdString();
+}
+
+TEST(Build, AUsersOwnOptionsIniBesideTheProjectIsNotTouched) {
+    BuildFixture f;
+    const QByteArray projectBytes = f.saveProject({f.pictureA});
+    const QString own = f.dir + "/Options.ini";
+    writeFile(own, "[Mine]\r\nkeep=me\r\n");
+    BuildScreensaver(requestFor(f, {f.pictureA}));
+    EXPECT_EQ(readFile(own), QByteArray("[Mine]\r\nkeep=me\r\n"));
+    EXPECT_EQ(readArchive(f.dir + "/holiday.scr").contents.first(), projectBytes);
+}
+
+TEST(Build, AProjectNeverSavedHasNoOptionsEntry) {
+    BuildFixture f; // the project file is never written
+    const TBuildResult r = BuildScreensaver(requestFor(f, {f.pictureA}));
+    ASSERT_TRUE(r.Built);
+    EXPECT_EQ(readArchive(r.OutputFileName).names, QStringList{"a.jpg"});
+    EXPECT_TRUE(r.LeftOut.isEmpty());
+}
+
+TEST(Build, OutputNameRule) {
+    const struct {
+        const char* project;
+        const char* output;
+        const char* built;
+    } cases[] = {
+        {"/d/holiday.pvpr", "", "/d/holiday.scr"},
+        {"/d/holiday", "", "/d/holiday.scr"},
+        {"/d.x/holiday", "", "/d.x/holiday.scr"},
+        {"/d/a.b.pvpr", "", "/d/a.b.scr"},
+        {"holiday.pvpr", "", "holiday.scr"},
+        {"/d/holiday.pvpr", "/o/my show.scr", "/o/my show.scr"},
+        {"", "/o/x", "/o/x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.project);
+        EXPECT_EQ(BuildOutputFileName(c.project, c.output), QString::fromUtf8(c.built));
+    }
+    EXPECT_THROW(BuildOutputFileName("", ""), std::exception);
+}
+
+TEST(Build, AQuotedOutputNameWithABlankIsBuiltWithoutTheQuotes) {
+    BuildFixture f;
+    f.saveProject({f.pictureA});
+    const QString name = f.dir + "/my show.scr";
+    const QString editText = '"' + name + '"';
+    const TBuildResult r =
+        BuildScreensaver(requestFor(f, {f.pictureA}, ReadFileNameText(editText)));
+    EXPECT_EQ(r.OutputFileName, name);
+    EXPECT_EQ(r.OutputText, editText);
+    EXPECT_TRUE(QFileInfo(name).isFile());
+    EXPECT_TRUE(r.Report.startsWith("my show.scr\n\rFile Created\n\r"));
+}
+
+TEST(Build, ARefusedOutputNameEndsTheBuildBeforeAnythingIsTouched) {
+    BuildFixture f;
+    f.saveProject({f.pictureA});
+    const QString old = f.dir + "/holiday.scr";
+    writeFile(old, "old build");
+    for (const QString& name : {f.dir + "/a|b.scr", f.dir + "/[x].scr", f.dir + "/a<b>.scr"}) {
+        EXPECT_EQ(errorOf(requestFor(f, {f.pictureA}, name)), "Invalid file name - " + name);
+        EXPECT_FALSE(QFileInfo::exists(name));
+    }
+    EXPECT_EQ(readFile(old), QByteArray("old build"));
+    EXPECT_EQ(folderEntries(f.dir), QStringList({"a.jpg", "holiday.pvpr", "holiday.scr", "pics"}));
+}
+
+TEST(Build, AnEmptyListDeletesTheOldOutputAndWritesNothing) {
+    BuildFixture f;
+    f.saveProject({f.pictureA});
+    const QString old = f.dir + "/holiday.scr";
+    writeFile(old, "old build");
+    const TBuildResult r = BuildScreensaver(requestFor(f, {}));
+    EXPECT_FALSE(r.Built);
+    EXPECT_TRUE(r.Report.isEmpty());
+    EXPECT_EQ(r.OutputFileName, old);
+    EXPECT_FALSE(QFileInfo::exists(old));
+    EXPECT_EQ(folderEntries(f.dir), QStringList({"a.jpg", "holiday.pvpr", "pics"}));
+}
+
+TEST(Build, PicturesThatCannotBeStoredAreLeftOutAndNamed) {
+    BuildFixture f;
+    const QString missing = f.dir + "/gone.jpg";
+    const QString folder = f.dir + "/pics";
+    const QStringList paths{f.pictureA, missing, folder, QString(), f.pictureB, missing};
+    f.saveProject(paths);
+    const TBuildResult r = BuildScreensaver(requestFor(f, paths));
+    ASSERT_TRUE(r.Built);
+    EXPECT_EQ(r.LeftOut, QStringList({missing, folder, QString()}));
+    EXPECT_TRUE(r.Report.startsWith(
+        QStringLiteral("holiday.scr\n\rFile Created\n\r%1 bytes output\n\r").arg(r.Size)));
+    EXPECT_TRUE(r.Report.contains(missing + " (missing)"));
+    EXPECT_TRUE(r.Report.contains(folder + " (a folder)"));
+    EXPECT_EQ(readArchive(r.OutputFileName).names, QStringList({"Options.ini", "a.jpg", "b.png"}));
+}
+
+TEST(Build, FailuresNameTheFileAndLeaveNoOutput) {
+    struct Case {
+        const char* name;
+        void (*spoil)(BuildFixture&, TBuildRequest&);
+        QString (*failing)(const BuildFixture&, const TBuildRequest&);
+    };
+    const Case cases[] = {
+        {"missing engine", [](BuildFixture& f, TBuildRequest&) { QFile::remove(f.stub); },
+         [](const BuildFixture& f, const TBuildRequest&) { return f.stub; }},
+        {"engine is a folder",
+         [](BuildFixture& f, TBuildRequest& r) { r.StubFileName = f.dir + "/pics"; },
+         [](const BuildFixture& f, const TBuildRequest&) { return f.dir + "/pics"; }},
+        {"output folder missing",
+         [](BuildFixture& f, TBuildRequest& r) { r.OutputName = f.dir + "/no/such/x.scr"; },
+         [](const BuildFixture& f, const TBuildRequest&) { return f.dir + "/no/such/x.scr"; }},
+        {"output is a folder",
+         [](BuildFixture& f, TBuildRequest& r) { r.OutputName = f.dir + "/pics"; },
+         [](const BuildFixture& f, const TBuildRequest&) { return f.dir + "/pics"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BuildFixture f;
+        f.saveProject({f.pictureA});
+        TBuildRequest r = requestFor(f, {f.pictureA});
+        c.spoil(f, r);
+        const QString error = errorOf(r);
+        EXPECT_NE(error.indexOf(c.failing(f, r)), -1) << error.toStdString();
+        EXPECT_FALSE(error.contains("File Created"));
+        EXPECT_FALSE(QFileInfo::exists(f.dir + "/holiday.scr"));
+        EXPECT_FALSE(QFileInfo::exists(f.dir + "/no"));
+        EXPECT_EQ(folderEntries(f.dir), QStringList({"a.jpg", "holiday.pvpr", "pics"}));
+        EXPECT_TRUE(leftoverBuildFolders().isEmpty());
+    }
+}
+
+TEST(Build, TheOutputGetsItsRunBitsAsTheUmaskAllows) {
+    const struct {
+        mode_t umask;
+        mode_t mode;
+    } cases[] = {{022, 0755}, {077, 0700}, {002, 0775}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.umask);
+        BuildFixture f;
+        f.saveProject({f.pictureA});
+        const mode_t before = ::umask(c.umask);
+        const TBuildResult r = BuildScreensaver(requestFor(f, {f.pictureA}));
+        ::umask(before);
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(r.OutputFileName).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.mode);
+    }
+}
