@@ -1,17 +1,188 @@
 #include "viewer/uImageView.h"
 
-TfrmImageView::TfrmImageView(QWidget* owner) : QDialog(owner) {}
+#include "app/Dialogs.h"
+#include "app/ErrorReport.h"
+#include "decoders/PcxDecoder.h"
+#include "decoders/PictureDecoder.h"
+#include "viewer/PicturePrint.h"
+#include "viewer/Wallpaper.h"
 
-void TfrmImageView::LoadImageFile(const QString& path) {
-    m_imageFileName = path;
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QPixmap>
+#include <QPrinter>
+#include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+// Extensions of sound, video and text files that may sit in a picture list;
+// an extension found anywhere in this text loads nothing. The test is a
+// plain substring search, so a leading part such as ".mi" matches too.
+const QString kSkippedExtensions = QStringLiteral(".rtf .avi .wav .mid .wes .efa .rmi .midi .mp3");
+
+constexpr int kMinimumSide = 450;
+
+QString fileNamePart(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? path : path.mid(slash + 1);
 }
 
-void TfrmImageView::mnuWTiledClick() {}
-void TfrmImageView::mnuWCenteredClick() {}
-void TfrmImageView::mnuWStretchedClick() {}
-void TfrmImageView::Print1Click() {}
-void TfrmImageView::SetAsWallpaper(bool, bool) {}
-void TfrmImageView::setOuterSize(int, int) {}
+// What the viewer's PCX step makes of a file: a file that does not start
+// like a PCX picture gives an empty picture without an error, while a PCX
+// picture that is damaged fails like any other damaged file.
+bool loadPcx(const QString& path, QImage* picture) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    if (!parvell::decoders::looksLikePcx(bytes)) {
+        *picture = QImage();
+        return true;
+    }
+    *picture = parvell::decoders::decodePcx(bytes);
+    return !picture->isNull();
+}
+
+} // namespace
+
+TfrmImageView::TfrmImageView(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                         Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("frmImageView"));
+    setWindowTitle(QStringLiteral("Image Viewer"));
+
+    m_scrollBox = new QScrollArea(this);
+    m_scrollBox->setObjectName(QStringLiteral("ScrollBox1"));
+    m_scrollBox->setBackgroundRole(QPalette::Base);
+    m_scrollBox->setWidgetResizable(false);
+    m_scrollBox->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_imgPreview = new QLabel;
+    m_imgPreview->setObjectName(QStringLiteral("imgPreview"));
+    m_imgPreview->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_imgPreview->resize(0, 0);
+    m_scrollBox->setWidget(m_imgPreview);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_scrollBox);
+
+    m_popup = new QMenu(this);
+    m_popup->setObjectName(QStringLiteral("PopupMenu1"));
+    QMenu* wallpaper = m_popup->addMenu(QStringLiteral("&Wallpaper"));
+    wallpaper->setObjectName(QStringLiteral("Wallpaper1"));
+    wallpaper->menuAction()->setObjectName(QStringLiteral("Wallpaper1"));
+    const struct {
+        const char* name;
+        const char* text;
+        void (TfrmImageView::*handler)();
+    } items[] = {
+        {"mnuWTiled", "&Tiled", &TfrmImageView::mnuWTiledClick},
+        {"mnuWCentered", "&Centered", &TfrmImageView::mnuWCenteredClick},
+        {"mnuWStretched", "&Stretched", &TfrmImageView::mnuWStretchedClick},
+    };
+    for (const auto& item : items) {
+        QAction* action = wallpaper->addAction(QString::fromLatin1(item.text));
+        action->setObjectName(QString::fromLatin1(item.name));
+        connect(action, &QAction::triggered, this, item.handler);
+    }
+    m_popup->addSeparator();
+    QAction* print = m_popup->addAction(QStringLiteral("&Print"));
+    print->setObjectName(QStringLiteral("Print1"));
+    connect(print, &QAction::triggered, this, &TfrmImageView::Print1Click);
+
+    move(363, 232);
+    setOuterSize(484, 383);
+}
+
 QSize TfrmImageView::outerSize() const {
-    return size();
+    return frameGeometry().size();
+}
+
+void TfrmImageView::setOuterSize(int width, int height) {
+    // Before the window is shown the frame is not known yet and counts as none.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    resize(width - frame.width(), height - frame.height());
+}
+
+void TfrmImageView::LoadImageFile(const QString& path) {
+    const QString ext = parvell::decoders::lowerExtension(path);
+    QImage picture;
+    if (ext == QLatin1String(".pcx")) {
+        if (!loadPcx(path, &picture))
+            return;
+    } else if (!ext.isEmpty() && kSkippedExtensions.contains(ext)) {
+        // Sound, video and text: nothing to show, but the window names the file.
+    } else {
+        picture = parvell::decoders::decodePictureFile(path);
+        if (picture.isNull())
+            return;
+    }
+
+    m_imageFileName = path;
+    m_picture = picture;
+    showPicture();
+
+    QSize outer = outerSize();
+    if (!m_picture.isNull()) {
+        const QScreen* display = screen();
+        const QSize screenSize = display ? display->size() : QSize();
+        if (m_picture.width() <= screenSize.width())
+            outer.setWidth(m_picture.width());
+        if (m_picture.height() <= screenSize.height())
+            outer.setHeight(m_picture.height());
+    }
+    setOuterSize(std::max(outer.width(), kMinimumSide), std::max(outer.height(), kMinimumSide));
+    setWindowTitle(fileNamePart(m_imageFileName));
+}
+
+void TfrmImageView::showPicture() {
+    if (m_picture.isNull()) {
+        m_imgPreview->clear();
+        m_imgPreview->resize(0, 0);
+        return;
+    }
+    m_imgPreview->setPixmap(QPixmap::fromImage(m_picture));
+    m_imgPreview->resize(m_picture.size());
+}
+
+void TfrmImageView::contextMenuEvent(QContextMenuEvent* event) {
+    m_popup->popup(event->globalPos());
+    event->accept();
+}
+
+void TfrmImageView::mnuWTiledClick() {
+    SetAsWallpaper(true, false);
+}
+void TfrmImageView::mnuWCenteredClick() {
+    SetAsWallpaper(false, false);
+}
+void TfrmImageView::mnuWStretchedClick() {
+    SetAsWallpaper(false, true);
+}
+
+void TfrmImageView::SetAsWallpaper(bool tile, bool stretch) {
+    if (m_imageFileName.isEmpty() || !QFileInfo::exists(m_imageFileName))
+        return;
+    // The picture is read again from disk, so that the bitmap holds the
+    // file as it is now; a conversion that fails applies nothing.
+    parvell::runReported(this, [&] {
+        const QString bitmap = parvell::wallpaper::wallpaperFilePath();
+        parvell::wallpaper::convertToWallpaper(m_imageFileName, bitmap);
+        parvell::wallpaper::ApplyWallpaperSettings(bitmap, tile, stretch);
+    });
+}
+
+void TfrmImageView::Print1Click() {
+    QPrinter printer(QPrinter::HighResolution);
+    if (!parvell::dialogs::choosePrinter(this, &printer))
+        return;
+    parvell::runReported(this, [&] {
+        parvell::printing::printPicture(printer, m_picture, logicalDpiX(), logicalDpiY());
+    });
 }

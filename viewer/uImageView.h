@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QString>
 
+class QContextMenuEvent;
 class QLabel;
 class QMenu;
 class QScrollArea;
@@ -16,12 +17,18 @@ class TfrmImageView : public QDialog {
 public:
     explicit TfrmImageView(QWidget* owner);
 
+    // Loads and shows a picture. Nothing is reported on failure: the window
+    // then stays empty and keeps its caption and size.
     void LoadImageFile(const QString& path);
 
     // The file shown, empty until a load has got past decoding.
     const QString& FImageFileName() const { return m_imageFileName; }
     // The decoded picture, null when there is none.
     const QImage& picture() const { return m_picture; }
+    QMenu* popupMenu() const { return m_popup; }
+
+    // Size with the window frame, as the user sees it.
+    QSize outerSize() const;
 
 public slots:
     void mnuWTiledClick();
@@ -29,10 +36,13 @@ public slots:
     void mnuWStretchedClick();
     void Print1Click();
 
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
 private:
     void SetAsWallpaper(bool tile, bool stretch);
     void setOuterSize(int width, int height);
-    QSize outerSize() const;
+    void showPicture();
 
     QString m_imageFileName;
     QImage m_picture;
