@@ -65,9 +65,8 @@ QString GetFileTypeName(const QString& ext) {
 }
 
 QString GetFileIconName(const QString& path) {
+    // By name alone: reading every picture of a large project just for its
+    // icon would slow loading and stamp each file with a new access time.
     static const QMimeDatabase db;
-    const QFileInfo info(path);
-    const QMimeType type = info.exists() ? db.mimeTypeForFile(info)
-                                         : db.mimeTypeForFile(path, QMimeDatabase::MatchExtension);
-    return type.iconName();
+    return db.mimeTypeForFile(path, QMimeDatabase::MatchExtension).iconName();
 }

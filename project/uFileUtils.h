@@ -35,6 +35,5 @@ QString GetFileExtension(const QString& path);
 // an empty extension.
 QString GetFileTypeName(const QString& ext);
 
-// The freedesktop icon name for a path: from its content and name when the
-// file exists, from its name alone otherwise.
+// The freedesktop icon name of the file type that a path's name suggests.
 QString GetFileIconName(const QString& path);
