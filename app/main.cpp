@@ -1,5 +1,7 @@
 #include "app/AppIdentity.h"
 #include "app/CommandLine.h"
+#include "app/ProgramPicture.h"
+#include "app/uMain.h"
 
 #include <QApplication>
 #include <QFile>
@@ -18,5 +20,13 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     parvell::setApplicationIdentity();
+    QApplication::setWindowIcon(parvell::programIcon());
+
+    parvell::TfrmMain frmMain;
+    // Further arguments are ignored; the first is taken as it stands, a
+    // missing file opening as a new, empty project of that name.
+    if (!args.isEmpty())
+        frmMain.openStartupProject(args.first());
+    frmMain.show();
     return app.exec();
 }
