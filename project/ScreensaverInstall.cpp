@@ -98,6 +98,12 @@ void appendEntry(QList<QByteArray>& lines, qsizetype start, const QByteArray& en
         lines.insert(end + 1, newLine);
         return;
     }
+    if (end > start && withoutCr(lines.at(end)).trimmed().isEmpty()) {
+        // The list ends with a blank continued line: the entry goes before
+        // it, which leaves that line as it was.
+        lines.insert(end, newLine);
+        return;
+    }
     const bool cr = lines.at(end).endsWith('\r');
     QByteArray last = rightTrimmed(withoutCr(lines.at(end)));
     const bool emptyHeader = end == start && last.mid(last.indexOf(':') + 1).trimmed().isEmpty();
@@ -349,6 +355,8 @@ QByteArray xfceScreensaverDesktopEntry(const QString& absolutePath) {
     // Listed by the screensaver settings, not in the applications menu.
     text += QLatin1String("NoDisplay=true\n");
     text += QLatin1String("Categories=Screensaver;\n");
+    // Screensaver is a reserved category: the entry must name its desktop.
+    text += QLatin1String("OnlyShowIn=XFCE;\n");
     return text.toUtf8();
 }
 

@@ -11,7 +11,7 @@ packages=(
   zlib1g-dev libgtest-dev libgmock-dev
   libgl1-mesa-dri libglx-mesa0 libegl1 libegl-mesa0 fonts-dejavu-core
   xvfb xauth x11-utils xdotool
-  shared-mime-info desktop-file-utils xdg-utils
+  shared-mime-info desktop-file-utils xdg-utils librsvg2-bin
   libglib2.0-bin gsettings-desktop-schemas dconf-gsettings-backend
   zip pigz time file dpkg-dev fakeroot
 )
