@@ -405,3 +405,14 @@ TEST(ProjectWrite, ReplacingKeepsTheFilesPermissions) {
     EXPECT_EQ(ReadProjectFile(path).Paths, QStringList{"/b"});
     EXPECT_EQ(QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser), mode);
 }
+
+TEST(ProjectWrite, ASymbolicLinkStaysALinkToTheUpdatedFile) {
+    const QString dir = freshDir();
+    const QString real = dir + "/real.pvpr";
+    const QString link = dir + "/link.pvpr";
+    WriteProjectFile(real, {"/a"}, TProjectOptions{});
+    ASSERT_TRUE(QFile::link(real, link));
+    WriteProjectFile(link, {"/b"}, TProjectOptions{});
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(ReadProjectFile(real).Paths, QStringList{"/b"});
+}
