@@ -1,6 +1,14 @@
+#include "Engine.h"
+#include "EngineArgs.h"
+
 #include <QGuiApplication>
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
-    return 0;
+    QGuiApplication::setApplicationName(QStringLiteral("Parvell screensaver"));
+    QGuiApplication::setOrganizationName(QStringLiteral("Tessaline"));
+    const auto args = parvell::engine::parseEngineArgs(QGuiApplication::arguments().mid(1),
+                                                       qgetenv("XSCREENSAVER_WINDOW"));
+    // The show is whatever archive was glued behind this very file.
+    return parvell::engine::runEngine(args, QCoreApplication::applicationFilePath());
 }

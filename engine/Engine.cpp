@@ -1,0 +1,245 @@
+#include "Engine.h"
+
+#include "ArchiveVerifier.h"
+#include "EmbedHost.h"
+#include "FrameComposer.h"
+#include "GlSlideWindow.h"
+#include "InputGuard.h"
+#include "MessageWindow.h"
+#include "RasterSlideWindow.h"
+#include "ShowController.h"
+#include "ShowSource.h"
+#include "TransitionRenderer.h"
+#include "Transitions.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QScreen>
+#include <QThread>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace parvell::engine {
+
+namespace {
+
+// How long a message stays when the screensaver cannot run, unless the
+// user dismisses it first.
+constexpr int kMessageMilliseconds = 4000;
+
+bool statsWanted() {
+    return qEnvironmentVariableIsSet("PARVELL_ENGINE_STATS");
+}
+
+void say(const QString& text) {
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+// Shows why the screensaver cannot run, then ends with status 1.
+int failWithMessage(const EngineArgs& args, const QString& message) {
+    say(message);
+    if (args.mode == EngineArgs::Mode::Embedded || args.mode == EngineArgs::Mode::Invalid)
+        return 1;
+    MessageWindow window(message, Qt::black);
+    InputGuard guard(args.mode == EngineArgs::Mode::FullScreen ? InputGuard::Kind::Screensaver
+                                                               : InputGuard::Kind::Window,
+                     1);
+    window.installEventFilter(&guard);
+    window.setTitle(QStringLiteral("Parvell screensaver"));
+    if (args.mode == EngineArgs::Mode::FullScreen) {
+        window.setFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        window.showFullScreen();
+    } else {
+        window.resize(560, 220);
+        window.show();
+    }
+    QTimer::singleShot(kMessageMilliseconds, qApp, [] { QCoreApplication::exit(1); });
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    QObject::connect(&window, &QWindow::visibleChanged, qApp, [&window] {
+        if (!window.isVisible())
+            QCoreApplication::exit(1);
+    });
+    QGuiApplication::exec();
+    return 1;
+}
+
+int runAbout(const QString& ownFile) {
+    QString text = usageText();
+    try {
+        const ShowSource show = openShow(ownFile);
+        const int n = int(show.pictures.size());
+        text += n == 1 ? QStringLiteral("\n\nThis screensaver holds one picture.")
+                       : QStringLiteral("\n\nThis screensaver holds %1 pictures.").arg(n);
+    } catch (const std::exception&) {
+        text += QStringLiteral("\n\nThis file carries no slideshow.");
+    }
+    MessageWindow window(text, QColor(40, 44, 52));
+    InputGuard guard(InputGuard::Kind::Window);
+    window.installEventFilter(&guard);
+    window.setTitle(QStringLiteral("Parvell screensaver"));
+    window.resize(600, 260);
+    window.show();
+    return QGuiApplication::exec();
+}
+
+std::unique_ptr<SlideSurface> makeSurface(bool gl, const QColor& background) {
+    if (!gl)
+        return std::make_unique<RasterSlideWindow>(background);
+    auto window = std::make_unique<GlSlideWindow>(background);
+    if (statsWanted()) {
+        window->transitionMeasured = [](int effect, GlSlideWindow::Stats s) {
+            const double fps = s.milliseconds > 0 ? s.frames * 1000.0 / s.milliseconds : 0;
+            std::fprintf(stderr,
+                         "parvell-engine: transition \"%s\" %d frames in %lld ms, %.1f fps\n",
+                         qPrintable(transitionEffects().at(effect).name), s.frames,
+                         static_cast<long long>(s.milliseconds), fps);
+        };
+    }
+    return window;
+}
+
+} // namespace
+
+bool openGlUsable(QString* why) {
+    QOpenGLContext context;
+    if (!context.create()) {
+        *why = QStringLiteral("no OpenGL context can be created");
+        return false;
+    }
+    QOffscreenSurface surface;
+    surface.setFormat(context.format());
+    surface.create();
+    if (!context.makeCurrent(&surface)) {
+        *why = QStringLiteral("the OpenGL context cannot be used");
+        return false;
+    }
+    bool ok = false;
+    {
+        TransitionRenderer probe;
+        ok = probe.initialize(why);
+        probe.release();
+    }
+    context.doneCurrent();
+    return ok;
+}
+
+int runEngine(const EngineArgs& args, const QString& ownFile) {
+    using Mode = EngineArgs::Mode;
+    if (args.mode == Mode::Invalid)
+        return failWithMessage(args, args.error + QStringLiteral("\n\n") + usageText());
+    if (args.mode == Mode::About)
+        return runAbout(ownFile);
+
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+
+    std::shared_ptr<const ShowSource> show;
+    try {
+        show = std::make_shared<const ShowSource>(openShow(ownFile));
+    } catch (const std::exception& e) {
+        return failWithMessage(args, QStringLiteral("This screensaver cannot be shown: %1")
+                                         .arg(QString::fromUtf8(e.what())));
+    }
+
+    std::unique_ptr<EmbedHost> host;
+    if (args.mode == Mode::Embedded) {
+        host = std::make_unique<EmbedHost>(args.root ? 0 : args.windowId);
+        QString error;
+        if (!host->open(&error))
+            return failWithMessage(args,
+                                   QStringLiteral("Cannot draw into the window: %1").arg(error));
+    }
+
+    QString why;
+    const bool gl = openGlUsable(&why);
+    if (!gl)
+        say(QStringLiteral("OpenGL is not available (%1); the show runs with plain cuts.")
+                .arg(why));
+
+    InputGuard guard(args.mode == Mode::FullScreen ? InputGuard::Kind::Screensaver
+                                                   : InputGuard::Kind::Window);
+    std::vector<std::unique_ptr<SlideSurface>> surfaces;
+    if (args.mode == Mode::FullScreen) {
+        for (QScreen* screen : QGuiApplication::screens()) {
+            auto surface = makeSurface(gl, show->background);
+            QWindow* w = surface->window();
+            w->setScreen(screen);
+            w->setGeometry(screen->geometry());
+            w->setFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+            w->setCursor(Qt::BlankCursor);
+            w->installEventFilter(&guard);
+            surfaces.push_back(std::move(surface));
+        }
+    } else {
+        auto surface = makeSurface(gl, show->background);
+        QWindow* w = surface->window();
+        w->setTitle(QStringLiteral("Parvell slideshow"));
+        if (args.mode == Mode::Window) {
+            w->resize(960, 540);
+            w->installEventFilter(&guard);
+        } else {
+            host->embed(w);
+        }
+        surfaces.push_back(std::move(surface));
+    }
+
+    if (statsWanted()) {
+        surfaces.front()->firstFramePresented = [&sinceStart] {
+            std::fprintf(stderr, "parvell-engine: first frame on screen after %lld ms\n",
+                         static_cast<long long>(sinceStart.elapsed()));
+            std::fflush(stderr);
+        };
+    }
+
+    std::vector<std::unique_ptr<ShowController>> controllers;
+    for (auto& surface : surfaces) {
+        QWindow* w = surface->window();
+        if (args.mode == Mode::FullScreen)
+            w->showFullScreen();
+        else
+            w->show();
+        controllers.push_back(std::make_unique<ShowController>(show, surface.get()));
+    }
+    for (auto& c : controllers)
+        c->start();
+
+    // The whole archive is checked once, behind the show's back.
+    ArchiveVerifier verifier(ownFile, show->archive->archiveOffset());
+    const int messageMs = args.mode == Mode::Embedded ? 0 : kMessageMilliseconds;
+    std::unique_ptr<QThread> checking(QThread::create([&verifier, &controllers, &surfaces, show,
+                                                       messageMs] {
+        QString message;
+        if (verifier.run(&message) != ArchiveVerifier::Result::Damaged)
+            return;
+        QMetaObject::invokeMethod(qApp, [message, &controllers, &surfaces, show, messageMs] {
+            say(QStringLiteral("This screensaver cannot be shown: %1").arg(message));
+            for (auto& c : controllers)
+                c->stop();
+            for (auto& s : surfaces)
+                s->showFrame(messageFrame(s->framePixels(), show->background,
+                                          QStringLiteral("This screensaver is damaged and cannot "
+                                                         "be shown."),
+                                          s->window()->devicePixelRatio()));
+            QTimer::singleShot(messageMs, qApp, [] { QCoreApplication::exit(1); });
+        });
+    }));
+    checking->start(QThread::LowPriority);
+
+    const int status = QGuiApplication::exec();
+
+    verifier.cancel();
+    checking->wait();
+    for (auto& s : surfaces)
+        s->window()->hide();
+    controllers.clear();
+    surfaces.clear();
+    return status;
+}
+
+} // namespace parvell::engine

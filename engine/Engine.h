@@ -1,0 +1,17 @@
+#pragma once
+
+#include "EngineArgs.h"
+
+#include <QString>
+
+namespace parvell::engine {
+
+// Runs the engine in the mode the arguments ask for, showing the archive
+// at the end of `ownFile`. Needs a QGuiApplication; returns the exit status.
+int runEngine(const EngineArgs& args, const QString& ownFile);
+
+// Whether OpenGL with our shaders can be used on this display; when not,
+// *why says what failed.
+bool openGlUsable(QString* why);
+
+} // namespace parvell::engine

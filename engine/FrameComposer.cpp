@@ -1,0 +1,81 @@
+#include "FrameComposer.h"
+
+#include <decoders/PictureDecoder.h>
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QPainter>
+
+namespace parvell::engine {
+
+QSize pictureSize(const QByteArray& bytes, const QString& name) {
+    const QByteArray format = decoders::formatForExtension(decoders::lowerExtension(name));
+    if (format.isEmpty())
+        return {};
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    reader.setAutoTransform(true);
+    QSize size = reader.size();
+    if (size.isValid() && (reader.transformation() & QImageIOHandler::TransformationRotate90))
+        size.transpose();
+    return size;
+}
+
+QImage composeFrame(const QImage& picture, const QSize& screen, const PlacementOptions& placement,
+                    const QColor& background) {
+    QImage frame(screen, QImage::Format_RGB32);
+    frame.fill(background);
+    const QRect target = placePicture(picture.size(), screen, placement);
+    if (target.isEmpty())
+        return frame;
+    QPainter painter(&frame);
+    if (target.size() == picture.size()) {
+        painter.drawImage(target.topLeft(), picture);
+    } else {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(target, picture);
+    }
+    return frame;
+}
+
+QImage composePictureFrame(const QByteArray& bytes, const QString& name, const QSize& screen,
+                           const PlacementOptions& placement, const QColor& background,
+                           QString* error) {
+    const QSize natural = pictureSize(bytes, name);
+    const QSize bound = natural.isValid() ? decodeBound(natural, screen, placement) : QSize();
+    QImage picture = decoders::decodePicture(bytes, name, bound, error);
+    if (picture.isNull())
+        return {};
+    if (natural.isValid() && picture.size() != natural) {
+        // Placement goes by the picture's own size, not the decoded one:
+        // scale the decoded pixels into the rectangle the original takes.
+        const QRect target = placePicture(natural, screen, placement);
+        QImage frame(screen, QImage::Format_RGB32);
+        frame.fill(background);
+        QPainter painter(&frame);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(target, picture);
+        return frame;
+    }
+    return composeFrame(picture, screen, placement, background);
+}
+
+QImage messageFrame(const QSize& screen, const QColor& background, const QString& text,
+                    qreal devicePixelRatio) {
+    QImage frame(screen, QImage::Format_RGB32);
+    frame.fill(background);
+    frame.setDevicePixelRatio(devicePixelRatio);
+    QPainter painter(&frame);
+    // Light text on dark backgrounds, dark text on light ones.
+    painter.setPen(background.lightnessF() < 0.5 ? QColor(230, 230, 230) : QColor(25, 25, 25));
+    QFont font = painter.font();
+    font.setPointSizeF(14);
+    painter.setFont(font);
+    const QRectF area(QPointF(0, 0), QSizeF(screen) / devicePixelRatio);
+    painter.drawText(area.adjusted(20, 20, -20, -20), Qt::AlignCenter | Qt::TextWordWrap, text);
+    return frame;
+}
+
+} // namespace parvell::engine

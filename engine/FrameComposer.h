@@ -1,0 +1,33 @@
+#pragma once
+
+#include "Placement.h"
+
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+namespace parvell::engine {
+
+// Decodes a picture held in memory to no more pixels than a screen of
+// `screen` device pixels shows under `placement`, then composes the frame:
+// the background with the picture placed on it. Returns a null image and
+// sets *error when the picture cannot be decoded.
+QImage composePictureFrame(const QByteArray& bytes, const QString& name, const QSize& screen,
+                           const PlacementOptions& placement, const QColor& background,
+                           QString* error = nullptr);
+
+// The frame for an already decoded picture.
+QImage composeFrame(const QImage& picture, const QSize& screen, const PlacementOptions& placement,
+                    const QColor& background);
+
+// A frame of background with a short text in its middle, readable on it.
+QImage messageFrame(const QSize& screen, const QColor& background, const QString& text,
+                    qreal devicePixelRatio = 1.0);
+
+// The picture's size as shown (EXIF orientation applied) without decoding
+// it; invalid when the header does not tell.
+QSize pictureSize(const QByteArray& bytes, const QString& name);
+
+} // namespace parvell::engine

@@ -1,0 +1,32 @@
+#include "PictureLoader.h"
+
+#include "FrameComposer.h"
+
+namespace parvell::engine {
+
+PictureLoader::PictureLoader(std::shared_ptr<const ShowSource> show) : m_show(std::move(show)) {}
+
+void PictureLoader::load(int token, int entry, QSize framePixels) {
+    const ArchiveEntryInfo& info = m_show->archive->entries().at(entry);
+    QByteArray bytes;
+    try {
+        // Checks size and CRC of this entry, so a damaged one never reaches
+        // a decoder.
+        bytes = m_show->archive->readEntry(entry);
+    } catch (const std::exception& e) {
+        emit failed(token, QString::fromUtf8(e.what()));
+        return;
+    }
+    QString error;
+    QImage frame = composePictureFrame(bytes, info.name, framePixels, m_show->placement,
+                                       m_show->background, &error);
+    bytes.clear();
+    if (frame.isNull()) {
+        emit failed(token, error.isEmpty() ? QStringLiteral("%1: cannot be decoded").arg(info.name)
+                                           : error);
+        return;
+    }
+    emit loaded(token, frame);
+}
+
+} // namespace parvell::engine

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "ShowSource.h"
+
+#include <QImage>
+#include <QObject>
+#include <QSize>
+
+#include <memory>
+
+namespace parvell::engine {
+
+// Reads, checks and decodes one picture at a time on the thread it lives
+// on, and hands back the finished frame. It keeps nothing between
+// requests, so the pictures held in memory are only those the show holds.
+class PictureLoader : public QObject {
+    Q_OBJECT
+public:
+    explicit PictureLoader(std::shared_ptr<const ShowSource> show);
+
+public slots:
+    // `token` comes back with the answer so that stale answers can be told.
+    void load(int token, int entry, QSize framePixels);
+
+signals:
+    void loaded(int token, QImage frame);
+    void failed(int token, QString message);
+
+private:
+    std::shared_ptr<const ShowSource> m_show;
+};
+
+} // namespace parvell::engine

@@ -1,0 +1,46 @@
+#include "RasterSlideWindow.h"
+
+#include <QPainter>
+#include <QTimer>
+
+namespace parvell::engine {
+
+RasterSlideWindow::RasterSlideWindow(const QColor& background, QWindow* parent)
+    : QRasterWindow(parent), m_background(background) {}
+
+QSize RasterSlideWindow::framePixels() const {
+    return (QSizeF(size()) * devicePixelRatio()).toSize();
+}
+
+void RasterSlideWindow::showFrame(const QImage& frame) {
+    m_frame = frame;
+    update();
+}
+
+void RasterSlideWindow::startTransition(const QImage& next, int, int) {
+    showFrame(next);
+    QTimer::singleShot(0, this, [this] {
+        if (transitionDone)
+            transitionDone();
+    });
+}
+
+void RasterSlideWindow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(QRect(QPoint(0, 0), size()), m_background);
+    if (m_frame.isNull())
+        return;
+    // Frames are made in device pixels; drawn into the logical rectangle
+    // they map one to one.
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(QPointF(0, 0), QSizeF(size())), m_frame);
+    if (!m_presented) {
+        m_presented = true;
+        QTimer::singleShot(0, this, [this] {
+            if (firstFramePresented)
+                firstFramePresented();
+        });
+    }
+}
+
+} // namespace parvell::engine

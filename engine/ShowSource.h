@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Placement.h"
+
+#include <archive/ArchiveReader.h>
+
+#include <QColor>
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+namespace parvell::engine {
+
+// What a screensaver carries: its archive, its show options and the
+// entries that are pictures.
+struct ShowSource {
+    std::shared_ptr<const ArchiveReader> archive;
+    PlacementOptions placement;
+    bool random = false;
+    int showSeconds = 10;
+    int transition = -1;
+    QColor background = Qt::black;
+    QList<int> pictures; // entry indexes, archive order
+};
+
+// Opens the archive at the end of `fileName` and reads its options. Only
+// the registry and "Options.ini" are read here, so this takes the same time
+// whatever the size of the show. Throws ArchiveError (what() says what is
+// wrong and where) when there is no archive or it cannot be read.
+ShowSource openShow(const QString& fileName);
+
+// The colour of an option value: red in the lowest byte, then green, then
+// blue; higher bits are ignored.
+QColor colorFromOption(qint32 value);
+
+} // namespace parvell::engine

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+
+#include <functional>
+
+class QWindow;
+
+namespace parvell::engine {
+
+// A window the show draws into, with or without OpenGL.
+class SlideSurface {
+public:
+    virtual ~SlideSurface() = default;
+
+    virtual QWindow* window() = 0;
+    // The drawing area in device pixels: the size frames are composed at.
+    virtual QSize framePixels() const = 0;
+
+    // Shows a frame at once.
+    virtual void showFrame(const QImage& frame) = 0;
+    // Moves from the shown frame to `next` with an effect (-1: a cut) over
+    // `milliseconds`, then calls transitionDone.
+    virtual void startTransition(const QImage& next, int effect, int milliseconds) = 0;
+
+    std::function<void()> transitionDone;
+    // Called once, when the first frame shown has reached the screen.
+    std::function<void()> firstFramePresented;
+};
+
+} // namespace parvell::engine

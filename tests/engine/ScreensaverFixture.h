@@ -1,0 +1,50 @@
+#pragma once
+
+#include <project/ProjectFile.h>
+
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QProcess>
+#include <QSize>
+#include <QString>
+
+namespace parvell::test {
+
+struct FixturePicture {
+    QString name;
+    QByteArray bytes;
+};
+
+// A picture of one colour, encoded in the format its extension names.
+FixturePicture solidPicture(const QString& name, const QSize& size, const QColor& color);
+
+// Builds a screensaver from the pictures, through the same build the
+// program runs, with the engine of this build tree. Without options the
+// archive carries no "Options.ini". A picture with null bytes is listed but
+// missing, so the build leaves it out. Returns the screensaver's path.
+QString buildTestScreensaver(const QList<FixturePicture>& pictures, const TProjectOptions* options);
+
+// The engine built beside the tests.
+QString engineFile();
+
+// Starts a screensaver with statistics on stderr, and waits until its first
+// frame is on screen (false when it is not within `timeoutMs`).
+bool startAndWaitForFirstFrame(QProcess& process, const QString& file, const QStringList& args,
+                               int timeoutMs = 15000);
+
+// Everything the process wrote on stderr, including what the wait read.
+QByteArray allStandardError(QProcess& process);
+
+// The colour of the screen at a point, grabbed from the X server.
+QColor screenColorAt(const QImage& screen, int x, int y);
+QImage grabScreen();
+
+// Colours equal within a small tolerance.
+bool nearColor(const QColor& a, const QColor& b, int tolerance = 12);
+
+// A colour as the option stores it: red in the lowest byte.
+qint32 optionColor(const QColor& c);
+
+} // namespace parvell::test

@@ -1,0 +1,293 @@
+#include "ScreensaverFixture.h"
+
+#include "support/Sandbox.h"
+
+#include <archive/ArchiveReader.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QPainter>
+#include <QProcess>
+#include <QRasterWindow>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using namespace parvell::test;
+
+namespace {
+
+const QColor kRed(220, 30, 30);
+const QColor kBlue(30, 40, 220);
+const QColor kGreen(20, 150, 60);
+
+TProjectOptions showOptions() {
+    TProjectOptions o;
+    o.BGColor = optionColor(kGreen);
+    o.ShowSpeed = 10;
+    o.Transition = 0;
+    return o;
+}
+
+// Sends a key to whatever window is under the pointer.
+void pressKey() {
+    QProcess::execute(QStringLiteral("xdotool"), {"key", "space"});
+}
+void movePointer(int x, int y) {
+    QProcess::execute(QStringLiteral("xdotool"),
+                      {"mousemove", QString::number(x), QString::number(y)});
+}
+
+// Waits for the process to end; its exit status, or -1 if it did not.
+int exitWithin(QProcess& process, int ms) {
+    if (!process.waitForFinished(ms)) {
+        process.kill();
+        process.waitForFinished(2000);
+        return -1;
+    }
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "the engine crashed";
+    return process.exitCode();
+}
+
+TEST(EngineEndToEnd, FullScreenShowsFirstPictureWherePlacementSaysAndEndsOnAKey) {
+    TProjectOptions o = showOptions();
+    o.Center = true;
+    const QString file = buildTestScreensaver(
+        {solidPicture("red.png", {400, 300}, kRed), solidPicture("blue.png", {400, 300}, kBlue)},
+        &o);
+    movePointer(5, 5);
+    QProcess engine;
+    ASSERT_TRUE(startAndWaitForFirstFrame(engine, file, {"/s"}))
+        << engine.readAllStandardError().toStdString();
+
+    const QImage screen = grabScreen();
+    ASSERT_EQ(screen.size(), QSize(1920, 1080));
+    // Centred: 760..1159 across, 390..689 down; the rest is background.
+    for (const QPoint p : {QPoint(760, 390), QPoint(1159, 689), QPoint(960, 540), QPoint(761, 688)})
+        EXPECT_TRUE(nearColor(screen.pixelColor(p), kRed)) << p.x() << "," << p.y();
+    for (const QPoint p : {QPoint(759, 540), QPoint(1160, 540), QPoint(960, 389), QPoint(960, 690),
+                           QPoint(0, 0), QPoint(1919, 1079)})
+        EXPECT_TRUE(nearColor(screen.pixelColor(p), kGreen)) << p.x() << "," << p.y();
+
+    QElapsedTimer timer;
+    timer.start();
+    pressKey();
+    EXPECT_EQ(exitWithin(engine, 1000), 0);
+    EXPECT_LT(timer.elapsed(), 1000);
+}
+
+TEST(EngineEndToEnd, SmallMouseMovesAreToleratedALargeOneEndsTheShow) {
+    TProjectOptions o = showOptions();
+    o.Stretch = true;
+    const QString file = buildTestScreensaver({solidPicture("red.png", {64, 48}, kRed)}, &o);
+    movePointer(500, 500);
+    QProcess engine;
+    ASSERT_TRUE(startAndWaitForFirstFrame(engine, file, {"-s"}));
+    // Stretched over the whole screen.
+    const QImage screen = grabScreen();
+    EXPECT_TRUE(nearColor(screen.pixelColor(0, 0), kRed));
+    EXPECT_TRUE(nearColor(screen.pixelColor(1919, 1079), kRed));
+
+    movePointer(502, 501);
+    movePointer(503, 503);
+    EXPECT_FALSE(engine.waitForFinished(500));
+    movePointer(700, 700);
+    EXPECT_EQ(exitWithin(engine, 1000), 0);
+}
+
+TEST(EngineEndToEnd, MovesOnToTheNextPictureAndSkipsOnesThatCannotBeDecoded) {
+    TProjectOptions o = showOptions();
+    o.Stretch = true;
+    o.ShowSpeed = 1;
+    o.Transition = 129; // plain cuts
+    FixturePicture broken{"broken.png", QByteArray("this is not a PNG file at all")};
+    const QString file = buildTestScreensaver({broken, solidPicture("red.jpg", {64, 48}, kRed),
+                                               solidPicture("blue.bmp", {64, 48}, kBlue)},
+                                              &o);
+    QProcess engine;
+    ASSERT_TRUE(startAndWaitForFirstFrame(engine, file, {"--window"}));
+    // The window shows the first picture that can be decoded...
+    QImage screen = grabScreen();
+    EXPECT_TRUE(nearColor(screen.pixelColor(100, 100), kRed, 20));
+    // ...and a second later the next one.
+    QThread::msleep(1300);
+    screen = grabScreen();
+    EXPECT_TRUE(nearColor(screen.pixelColor(100, 100), kBlue, 20));
+    engine.terminate();
+    engine.waitForFinished(3000);
+    EXPECT_TRUE(allStandardError(engine).contains("broken.png"));
+}
+
+TEST(EngineEndToEnd, WindowModeDrawsIntoItsOwnWindowAndEscapeClosesIt) {
+    TProjectOptions o = showOptions();
+    o.Stretch = true;
+    const QString file = buildTestScreensaver({solidPicture("blue.png", {64, 48}, kBlue)}, &o);
+    QProcess engine;
+    ASSERT_TRUE(startAndWaitForFirstFrame(engine, file, {"--window"}));
+    const QImage screen = grabScreen();
+    // The window is 960x540 wherever it was put; without a window manager
+    // that is the top-left corner, and the rest of the screen is untouched.
+    int blue = 0;
+    for (int y = 0; y < 1080; y += 20)
+        for (int x = 0; x < 1920; x += 20)
+            blue += nearColor(screen.pixelColor(x, y), kBlue) ? 1 : 0;
+    EXPECT_NEAR(blue, (960 / 20) * (540 / 20), 120);
+    movePointer(100, 100);
+    QProcess::execute(QStringLiteral("xdotool"), {"key", "Escape"});
+    EXPECT_EQ(exitWithin(engine, 2000), 0);
+}
+
+// A window of this test process for the engine to draw into.
+class HostWindow : public QRasterWindow {
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter(this).fillRect(QRect(QPoint(), size()), Qt::white);
+    }
+};
+
+TEST(EngineEndToEnd, DrawsIntoTheWindowItIsGivenAndEndsWhenItGoes) {
+    TProjectOptions o = showOptions();
+    o.Stretch = true;
+    const QString file = buildTestScreensaver({solidPicture("red.png", {64, 48}, kRed)}, &o);
+    auto host = std::make_unique<HostWindow>();
+    host->setFlags(Qt::FramelessWindowHint);
+    host->setGeometry(300, 200, 400, 300);
+    host->show();
+    QElapsedTimer wait;
+    wait.start();
+    while (!host->isExposed() && wait.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_TRUE(host->isExposed());
+
+    for (const QStringList& args :
+         {QStringList{"-window-id", QStringLiteral("0x%1").arg(host->winId(), 0, 16)},
+          QStringList{"/p", QString::number(host->winId())}}) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        QProcess engine;
+        ASSERT_TRUE(startAndWaitForFirstFrame(engine, file, args))
+            << engine.readAllStandardError().toStdString();
+        QCoreApplication::processEvents();
+        const QImage screen = grabScreen();
+        EXPECT_TRUE(nearColor(screen.pixelColor(301, 201), kRed));
+        EXPECT_TRUE(nearColor(screen.pixelColor(698, 498), kRed));
+        EXPECT_FALSE(nearColor(screen.pixelColor(299, 199), kRed));
+        EXPECT_FALSE(nearColor(screen.pixelColor(701, 501), kRed));
+        EXPECT_FALSE(nearColor(screen.pixelColor(960, 800), kRed));
+        engine.terminate();
+        engine.waitForFinished(3000);
+    }
+
+    // The same through xscreensaver's variable; closing the host ends it.
+    QProcess engine;
+    QProcessEnvironment env;
+    env.insert("XSCREENSAVER_WINDOW", QString::number(host->winId()));
+    engine.setProcessEnvironment(env);
+    ASSERT_TRUE(startAndWaitForFirstFrame(engine, file, {}));
+    EXPECT_TRUE(nearColor(grabScreen().pixelColor(500, 350), kRed));
+    host.reset();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(exitWithin(engine, 3000), 0);
+}
+
+TEST(EngineEndToEnd, AnArchiveWithoutPicturesShowsTheBackgroundAndSaysSo) {
+    TProjectOptions o = showOptions();
+    const QString file = buildTestScreensaver({FixturePicture{"gone.png", QByteArray()}}, &o);
+    ASSERT_EQ(parvell::ArchiveReader(file).entries().size(), 1);
+    QProcess engine;
+    ASSERT_TRUE(startAndWaitForFirstFrame(engine, file, {"/s"}));
+    const QImage screen = grabScreen();
+    EXPECT_TRUE(nearColor(screen.pixelColor(10, 10), kGreen));
+    EXPECT_TRUE(nearColor(screen.pixelColor(1900, 1060), kGreen));
+    // The message is drawn across the middle.
+    int other = 0;
+    for (int x = 600; x < 1320; ++x)
+        other += nearColor(screen.pixelColor(x, 540), kGreen) ? 0 : 1;
+    EXPECT_GT(other, 5);
+    pressKey();
+    EXPECT_EQ(exitWithin(engine, 1000), 0);
+}
+
+TEST(EngineEndToEnd, WithoutOpenGlTheShowRunsWithCutsAndSaysSo) {
+    TProjectOptions o = showOptions();
+    o.Stretch = true;
+    const QString file = buildTestScreensaver({solidPicture("red.png", {64, 48}, kRed)}, &o);
+    QProcess engine;
+    QProcessEnvironment env;
+    env.insert("QT_XCB_GL_INTEGRATION", "none");
+    engine.setProcessEnvironment(env);
+    ASSERT_TRUE(startAndWaitForFirstFrame(engine, file, {"/s"}));
+    EXPECT_TRUE(nearColor(grabScreen().pixelColor(960, 540), kRed));
+    pressKey();
+    EXPECT_EQ(exitWithin(engine, 1000), 0);
+    EXPECT_TRUE(allStandardError(engine).contains("plain cuts"));
+}
+
+TEST(EngineEndToEnd, NoArgumentShowsWhatThisIsAndHowToRunIt) {
+    QProcess engine;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("QT_QPA_PLATFORM");
+    engine.setProcessEnvironment(env);
+    engine.start(engineFile(), {});
+    ASSERT_TRUE(engine.waitForStarted());
+    EXPECT_FALSE(engine.waitForFinished(800)) << "the About window should stay until closed";
+    engine.terminate();
+    engine.waitForFinished(3000);
+}
+
+// Damaged screensavers: each must end with status 1 and a message, never
+// a crash, whatever part is hit.
+struct Damage {
+    const char* what;
+    void (*apply)(QByteArray& bytes, qint64 archiveStart, qint64 dataEnd);
+};
+
+class DamagedScreensaver : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(DamagedScreensaver, EndsWithStatusOneAndAMessage) {
+    TProjectOptions o = showOptions();
+    const QString good = buildTestScreensaver(
+        {solidPicture("red.bmp", {64, 48}, kRed), solidPicture("blue.bmp", {64, 48}, kBlue)}, &o);
+    const parvell::ArchiveReader reader(good);
+    const auto& last = reader.entries().last();
+    QByteArray bytes = readFile(good);
+    GetParam().apply(bytes, reader.archiveOffset(), last.offset + last.storedSize);
+    const QString bad = freshDir("bad") + "/bad.scr";
+    writeFile(bad, bytes);
+    QFile::setPermissions(bad, QFile::permissions(good));
+
+    QProcess engine;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("QT_QPA_PLATFORM");
+    engine.setProcessEnvironment(env);
+    engine.start(bad, {"/s"});
+    ASSERT_TRUE(engine.waitForStarted());
+    EXPECT_EQ(exitWithin(engine, 15000), 1);
+    EXPECT_TRUE(engine.readAllStandardError().contains("cannot be shown"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, DamagedScreensaver,
+    ::testing::Values(Damage{"truncated", [](QByteArray& b, qint64, qint64) { b.chop(100); }},
+                      Damage{"cut to the engine",
+                             [](QByteArray& b, qint64 start, qint64) { b.truncate(start); }},
+                      Damage{"flipped byte in a picture",
+                             [](QByteArray& b, qint64, qint64 dataEnd) {
+                                 b[dataEnd - 30] = char(b[dataEnd - 30] ^ 0x40);
+                             }},
+                      Damage{"flipped byte in the registry",
+                             [](QByteArray& b, qint64, qint64 dataEnd) {
+                                 b[dataEnd + 10] = char(b[dataEnd + 10] ^ 0x01);
+                             }},
+                      Damage{"flipped byte in the trailer count",
+                             [](QByteArray& b, qint64, qint64) {
+                                 b[b.size() - 32] = char(b[b.size() - 32] ^ 0x10);
+                             }}),
+    [](const auto& info) {
+        QString n = QString::fromLatin1(info.param.what);
+        n.replace(' ', '_');
+        return n.toStdString();
+    });
+
+} // namespace
