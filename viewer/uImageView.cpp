@@ -113,15 +113,20 @@ void TfrmImageView::setOuterSize(int width, int height) {
 void TfrmImageView::LoadImageFile(const QString& path) {
     const QString ext = parvell::decoders::lowerExtension(path);
     QImage picture;
+    // The PCX step always makes a picture, if only an empty one of 0 x 0,
+    // and the window then sizes itself to it.
+    bool hasPicture = false;
     if (ext == QLatin1String(".pcx")) {
         if (!loadPcx(path, &picture))
             return;
+        hasPicture = true;
     } else if (!ext.isEmpty() && kSkippedExtensions.contains(ext)) {
         // Sound, video and text: nothing to show, but the window names the file.
     } else {
         picture = parvell::decoders::decodePictureFile(path);
         if (picture.isNull())
             return;
+        hasPicture = true;
     }
 
     m_imageFileName = path;
@@ -129,7 +134,7 @@ void TfrmImageView::LoadImageFile(const QString& path) {
     showPicture();
 
     QSize outer = outerSize();
-    if (!m_picture.isNull()) {
+    if (hasPicture) {
         const QScreen* display = screen();
         const QSize screenSize = display ? display->size() : QSize();
         if (m_picture.width() <= screenSize.width())
