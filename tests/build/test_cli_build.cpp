@@ -122,7 +122,7 @@ TEST(BuildCommand, AProjectWithoutPicturesBuildsNothing) {
 // The real program and engine, when this build has them: the screensaver it
 // writes must pass the program's own archive check.
 TEST(BuildCommand, EndToEndWithTheRealEngine) {
-    const QString bin = QString::fromLocal8Bit(qgetenv("PARVELL_BIN_DIR"));
+    const QString bin = QStringLiteral(PARVELL_BIN_DIR);
     const QString parvell = bin + "/parvell";
     const QString engine = bin + "/stub.bin";
     if (!QFileInfo(parvell).isExecutable() || !QFileInfo(engine).isFile())
