@@ -75,10 +75,9 @@ set(CPACK_PACKAGE_NAME "parvell")
 set(CPACK_PACKAGE_VENDOR "Tessaline")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "turns a folder of pictures into a slideshow screensaver")
-set(CPACK_PACKAGE_DESCRIPTION
-  "Parvell keeps a project of pictures and show options and compiles it into a\n"
-  "single screensaver file that runs full screen, in a window or under\n"
-  "xscreensaver and xfce4-screensaver.")
+set(CPACK_PACKAGE_DESCRIPTION "Parvell keeps a project of pictures and show options and \
+compiles it into a single screensaver file that runs full screen, in a window or under \
+xscreensaver and xfce4-screensaver.")
 set(CPACK_PACKAGE_CONTACT "Tessaline <packages@tessaline.invalid>")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
