@@ -7,9 +7,6 @@
 #include <QBuffer>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QGuiApplication>
-#include <QPixmap>
-#include <QScreen>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -61,11 +58,10 @@ QString buildTestScreensaver(const QList<FixturePicture>& pictures,
     return result.OutputFileName;
 }
 
-bool startAndWaitForFirstFrame(QProcess& process, const QString& file, const QStringList& args,
-                               int timeoutMs) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+bool startAndWaitForFirstFrame(QProcess& process, const PrivateDisplay& display,
+                               const QString& file, const QStringList& args, int timeoutMs) {
+    QProcessEnvironment env = display.environment();
     env.insert(QStringLiteral("PARVELL_ENGINE_STATS"), QStringLiteral("1"));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     if (!process.processEnvironment().isEmpty())
         for (const QString& key : process.processEnvironment().keys())
             env.insert(key, process.processEnvironment().value(key));
@@ -93,14 +89,6 @@ bool startAndWaitForFirstFrame(QProcess& process, const QString& file, const QSt
 
 QByteArray allStandardError(QProcess& process) {
     return process.property("stderrSeen").toByteArray() + process.readAllStandardError();
-}
-
-QImage grabScreen() {
-    return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-}
-
-QColor screenColorAt(const QImage& screen, int x, int y) {
-    return screen.pixelColor(x, y);
 }
 
 bool nearColor(const QColor& a, const QColor& b, int tolerance) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PrivateDisplay.h"
+
 #include <project/ProjectFile.h>
 
 #include <QByteArray>
@@ -31,15 +33,12 @@ QString engineFile();
 
 // Starts a screensaver with statistics on stderr, and waits until its first
 // frame is on screen (false when it is not within `timeoutMs`).
-bool startAndWaitForFirstFrame(QProcess& process, const QString& file, const QStringList& args,
-                               int timeoutMs = 15000);
+// The process's own environment, when set, is added to the display's.
+bool startAndWaitForFirstFrame(QProcess& process, const PrivateDisplay& display,
+                               const QString& file, const QStringList& args, int timeoutMs = 15000);
 
 // Everything the process wrote on stderr, including what the wait read.
 QByteArray allStandardError(QProcess& process);
-
-// The colour of the screen at a point, grabbed from the X server.
-QColor screenColorAt(const QImage& screen, int x, int y);
-QImage grabScreen();
 
 // Colours equal within a small tolerance.
 bool nearColor(const QColor& a, const QColor& b, int tolerance = 12);

@@ -31,15 +31,6 @@ TProjectOptions showOptions() {
     return o;
 }
 
-// Sends a key to whatever window is under the pointer.
-void pressKey() {
-    QProcess::execute(QStringLiteral("xdotool"), {"key", "space"});
-}
-void movePointer(int x, int y) {
-    QProcess::execute(QStringLiteral("xdotool"),
-                      {"mousemove", QString::number(x), QString::number(y)});
-}
-
 // Waits for the process to end; its exit status, or -1 if it did not.
 int exitWithin(QProcess& process, int ms) {
     if (!process.waitForFinished(ms)) {
@@ -51,7 +42,25 @@ int exitWithin(QProcess& process, int ms) {
     return process.exitCode();
 }
 
-TEST(EngineEndToEnd, FullScreenShowsFirstPictureWherePlacementSaysAndEndsOnAKey) {
+// Every test runs its engines on an X server of its own.
+class EngineEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_display.ok()) << "Xvfb could not be started"; }
+
+    bool start(QProcess& engine, const QString& file, const QStringList& args) {
+        return startAndWaitForFirstFrame(engine, m_display, file, args);
+    }
+    QImage grabScreen() const { return m_display.grab(); }
+    // Sends a key to whatever window is under the pointer.
+    void pressKey(const char* key = "space") { m_display.xdotool({"key", key}); }
+    void movePointer(int x, int y) {
+        m_display.xdotool({"mousemove", QString::number(x), QString::number(y)});
+    }
+
+    PrivateDisplay m_display;
+};
+
+TEST_F(EngineEndToEnd, FullScreenShowsFirstPictureWherePlacementSaysAndEndsOnAKey) {
     TProjectOptions o = showOptions();
     o.Center = true;
     const QString file = buildTestScreensaver(
@@ -59,8 +68,7 @@ TEST(EngineEndToEnd, FullScreenShowsFirstPictureWherePlacementSaysAndEndsOnAKey)
         &o);
     movePointer(5, 5);
     QProcess engine;
-    ASSERT_TRUE(startAndWaitForFirstFrame(engine, file, {"/s"}))
-        << engine.readAllStandardError().toStdString();
+    ASSERT_TRUE(start(engine, file, {"/s"})) << engine.readAllStandardError().toStdString();
 
     const QImage screen = grabScreen();
     ASSERT_EQ(screen.size(), QSize(1920, 1080));
@@ -78,13 +86,13 @@ TEST(EngineEndToEnd, FullScreenShowsFirstPictureWherePlacementSaysAndEndsOnAKey)
     EXPECT_LT(timer.elapsed(), 1000);
 }
 
-TEST(EngineEndToEnd, SmallMouseMovesAreToleratedALargeOneEndsTheShow) {
+TEST_F(EngineEndToEnd, SmallMouseMovesAreToleratedALargeOneEndsTheShow) {
     TProjectOptions o = showOptions();
     o.Stretch = true;
     const QString file = buildTestScreensaver({solidPicture("red.png", {64, 48}, kRed)}, &o);
     movePointer(500, 500);
     QProcess engine;
-    ASSERT_TRUE(startAndWaitForFirstFrame(engine, file, {"-s"}));
+    ASSERT_TRUE(start(engine, file, {"-s"}));
     // Stretched over the whole screen.
     const QImage screen = grabScreen();
     EXPECT_TRUE(nearColor(screen.pixelColor(0, 0), kRed));
@@ -97,7 +105,7 @@ TEST(EngineEndToEnd, SmallMouseMovesAreToleratedALargeOneEndsTheShow) {
     EXPECT_EQ(exitWithin(engine, 1000), 0);
 }
 
-TEST(EngineEndToEnd, MovesOnToTheNextPictureAndSkipsOnesThatCannotBeDecoded) {
+TEST_F(EngineEndToEnd, MovesOnToTheNextPictureAndSkipsOnesThatCannotBeDecoded) {
     TProjectOptions o = showOptions();
     o.Stretch = true;
     o.ShowSpeed = 1;
@@ -107,7 +115,7 @@ TEST(EngineEndToEnd, MovesOnToTheNextPictureAndSkipsOnesThatCannotBeDecoded) {
                                                solidPicture("blue.bmp", {64, 48}, kBlue)},
                                               &o);
     QProcess engine;
-    ASSERT_TRUE(startAndWaitForFirstFrame(engine, file, {"--window"}));
+    ASSERT_TRUE(start(engine, file, {"--window"}));
     // The window shows the first picture that can be decoded...
     QImage screen = grabScreen();
     EXPECT_TRUE(nearColor(screen.pixelColor(100, 100), kRed, 20));
@@ -120,12 +128,12 @@ TEST(EngineEndToEnd, MovesOnToTheNextPictureAndSkipsOnesThatCannotBeDecoded) {
     EXPECT_TRUE(allStandardError(engine).contains("broken.png"));
 }
 
-TEST(EngineEndToEnd, WindowModeDrawsIntoItsOwnWindowAndEscapeClosesIt) {
+TEST_F(EngineEndToEnd, WindowModeDrawsIntoItsOwnWindowAndEscapeClosesIt) {
     TProjectOptions o = showOptions();
     o.Stretch = true;
     const QString file = buildTestScreensaver({solidPicture("blue.png", {64, 48}, kBlue)}, &o);
     QProcess engine;
-    ASSERT_TRUE(startAndWaitForFirstFrame(engine, file, {"--window"}));
+    ASSERT_TRUE(start(engine, file, {"--window"}));
     const QImage screen = grabScreen();
     // The window is 960x540 wherever it was put; without a window manager
     // that is the top-left corner, and the rest of the screen is untouched.
@@ -135,40 +143,22 @@ TEST(EngineEndToEnd, WindowModeDrawsIntoItsOwnWindowAndEscapeClosesIt) {
             blue += nearColor(screen.pixelColor(x, y), kBlue) ? 1 : 0;
     EXPECT_NEAR(blue, (960 / 20) * (540 / 20), 120);
     movePointer(100, 100);
-    QProcess::execute(QStringLiteral("xdotool"), {"key", "Escape"});
+    pressKey("Escape");
     EXPECT_EQ(exitWithin(engine, 2000), 0);
 }
 
-// A window of this test process for the engine to draw into.
-class HostWindow : public QRasterWindow {
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter(this).fillRect(QRect(QPoint(), size()), Qt::white);
-    }
-};
-
-TEST(EngineEndToEnd, DrawsIntoTheWindowItIsGivenAndEndsWhenItGoes) {
+TEST_F(EngineEndToEnd, DrawsIntoTheWindowItIsGivenAndEndsWhenItGoes) {
     TProjectOptions o = showOptions();
     o.Stretch = true;
     const QString file = buildTestScreensaver({solidPicture("red.png", {64, 48}, kRed)}, &o);
-    auto host = std::make_unique<HostWindow>();
-    host->setFlags(Qt::FramelessWindowHint);
-    host->setGeometry(300, 200, 400, 300);
-    host->show();
-    QElapsedTimer wait;
-    wait.start();
-    while (!host->isExposed() && wait.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    ASSERT_TRUE(host->isExposed());
+    const quint32 host = m_display.createWindow(QRect(300, 200, 400, 300));
 
     for (const QStringList& args :
-         {QStringList{"-window-id", QStringLiteral("0x%1").arg(host->winId(), 0, 16)},
-          QStringList{"/p", QString::number(host->winId())}}) {
+         {QStringList{"-window-id", QStringLiteral("0x%1").arg(host, 0, 16)},
+          QStringList{"/p", QString::number(host)}}) {
         SCOPED_TRACE(args.join(' ').toStdString());
         QProcess engine;
-        ASSERT_TRUE(startAndWaitForFirstFrame(engine, file, args))
-            << engine.readAllStandardError().toStdString();
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(start(engine, file, args)) << allStandardError(engine).toStdString();
         const QImage screen = grabScreen();
         EXPECT_TRUE(nearColor(screen.pixelColor(301, 201), kRed));
         EXPECT_TRUE(nearColor(screen.pixelColor(698, 498), kRed));
@@ -182,21 +172,43 @@ TEST(EngineEndToEnd, DrawsIntoTheWindowItIsGivenAndEndsWhenItGoes) {
     // The same through xscreensaver's variable; closing the host ends it.
     QProcess engine;
     QProcessEnvironment env;
-    env.insert("XSCREENSAVER_WINDOW", QString::number(host->winId()));
+    env.insert("XSCREENSAVER_WINDOW", QString::number(host));
     engine.setProcessEnvironment(env);
-    ASSERT_TRUE(startAndWaitForFirstFrame(engine, file, {}));
+    ASSERT_TRUE(start(engine, file, {}));
     EXPECT_TRUE(nearColor(grabScreen().pixelColor(500, 350), kRed));
-    host.reset();
-    QCoreApplication::processEvents();
+    m_display.destroyWindow(host);
     EXPECT_EQ(exitWithin(engine, 3000), 0);
 }
 
-TEST(EngineEndToEnd, AnArchiveWithoutPicturesShowsTheBackgroundAndSaysSo) {
+TEST_F(EngineEndToEnd, RootDrawsOverTheWholeScreen) {
+    TProjectOptions o = showOptions();
+    o.Stretch = true;
+    const QString file = buildTestScreensaver({solidPicture("blue.png", {64, 48}, kBlue)}, &o);
+    QProcess engine;
+    ASSERT_TRUE(start(engine, file, {"-root"}));
+    const QImage screen = grabScreen();
+    EXPECT_TRUE(nearColor(screen.pixelColor(0, 0), kBlue));
+    EXPECT_TRUE(nearColor(screen.pixelColor(1919, 1079), kBlue));
+    engine.terminate();
+    engine.waitForFinished(3000);
+}
+
+TEST_F(EngineEndToEnd, AMissingWindowIsAnErrorNotACrash) {
+    TProjectOptions o = showOptions();
+    const QString file = buildTestScreensaver({solidPicture("blue.png", {64, 48}, kBlue)}, &o);
+    QProcess engine;
+    engine.setProcessEnvironment(m_display.environment());
+    engine.start(file, {"-window-id", "0x7ffffff"});
+    EXPECT_EQ(exitWithin(engine, 5000), 1);
+    EXPECT_TRUE(engine.readAllStandardError().contains("0x7ffffff"));
+}
+
+TEST_F(EngineEndToEnd, AnArchiveWithoutPicturesShowsTheBackgroundAndSaysSo) {
     TProjectOptions o = showOptions();
     const QString file = buildTestScreensaver({FixturePicture{"gone.png", QByteArray()}}, &o);
     ASSERT_EQ(parvell::ArchiveReader(file).entries().size(), 1);
     QProcess engine;
-    ASSERT_TRUE(startAndWaitForFirstFrame(engine, file, {"/s"}));
+    ASSERT_TRUE(start(engine, file, {"/s"}));
     const QImage screen = grabScreen();
     EXPECT_TRUE(nearColor(screen.pixelColor(10, 10), kGreen));
     EXPECT_TRUE(nearColor(screen.pixelColor(1900, 1060), kGreen));
@@ -209,7 +221,7 @@ TEST(EngineEndToEnd, AnArchiveWithoutPicturesShowsTheBackgroundAndSaysSo) {
     EXPECT_EQ(exitWithin(engine, 1000), 0);
 }
 
-TEST(EngineEndToEnd, WithoutOpenGlTheShowRunsWithCutsAndSaysSo) {
+TEST_F(EngineEndToEnd, WithoutOpenGlTheShowRunsWithCutsAndSaysSo) {
     TProjectOptions o = showOptions();
     o.Stretch = true;
     const QString file = buildTestScreensaver({solidPicture("red.png", {64, 48}, kRed)}, &o);
@@ -217,18 +229,16 @@ TEST(EngineEndToEnd, WithoutOpenGlTheShowRunsWithCutsAndSaysSo) {
     QProcessEnvironment env;
     env.insert("QT_XCB_GL_INTEGRATION", "none");
     engine.setProcessEnvironment(env);
-    ASSERT_TRUE(startAndWaitForFirstFrame(engine, file, {"/s"}));
+    ASSERT_TRUE(start(engine, file, {"/s"}));
     EXPECT_TRUE(nearColor(grabScreen().pixelColor(960, 540), kRed));
     pressKey();
     EXPECT_EQ(exitWithin(engine, 1000), 0);
     EXPECT_TRUE(allStandardError(engine).contains("plain cuts"));
 }
 
-TEST(EngineEndToEnd, NoArgumentShowsWhatThisIsAndHowToRunIt) {
+TEST_F(EngineEndToEnd, NoArgumentShowsWhatThisIsAndHowToRunIt) {
     QProcess engine;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove("QT_QPA_PLATFORM");
-    engine.setProcessEnvironment(env);
+    engine.setProcessEnvironment(m_display.environment());
     engine.start(engineFile(), {});
     ASSERT_TRUE(engine.waitForStarted());
     EXPECT_FALSE(engine.waitForFinished(800)) << "the About window should stay until closed";
@@ -243,7 +253,10 @@ struct Damage {
     void (*apply)(QByteArray& bytes, qint64 archiveStart, qint64 dataEnd);
 };
 
-class DamagedScreensaver : public ::testing::TestWithParam<Damage> {};
+class DamagedScreensaver : public ::testing::TestWithParam<Damage> {
+protected:
+    PrivateDisplay m_display;
+};
 
 TEST_P(DamagedScreensaver, EndsWithStatusOneAndAMessage) {
     TProjectOptions o = showOptions();
@@ -257,10 +270,9 @@ TEST_P(DamagedScreensaver, EndsWithStatusOneAndAMessage) {
     writeFile(bad, bytes);
     QFile::setPermissions(bad, QFile::permissions(good));
 
+    ASSERT_TRUE(m_display.ok());
     QProcess engine;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove("QT_QPA_PLATFORM");
-    engine.setProcessEnvironment(env);
+    engine.setProcessEnvironment(m_display.environment());
     engine.start(bad, {"/s"});
     ASSERT_TRUE(engine.waitForStarted());
     EXPECT_EQ(exitWithin(engine, 15000), 1);

@@ -1,0 +1,107 @@
+#include "PrivateDisplay.h"
+
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
+namespace parvell::test {
+
+PrivateDisplay::PrivateDisplay() {
+    // Xvfb picks a free display number itself and writes it to fd 1.
+    m_server.start(QStringLiteral("Xvfb"), {"-displayfd", "1", "-screen", "0", "1920x1080x24",
+                                            "+extension", "GLX", "-nolisten", "tcp", "-noreset"});
+    if (!m_server.waitForStarted(5000))
+        return;
+    QDeadlineTimer deadline(10000);
+    QByteArray out;
+    while (!deadline.hasExpired() && !out.contains('\n')) {
+        m_server.waitForReadyRead(100);
+        out += m_server.readAllStandardOutput();
+        if (m_server.state() != QProcess::Running)
+            return;
+    }
+    bool number = false;
+    const int display = out.trimmed().toInt(&number);
+    if (!number)
+        return;
+    m_name = QStringLiteral(":%1").arg(display);
+    xcb_connection_t* c = xcb_connect(m_name.toLatin1().constData(), nullptr);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return;
+    }
+    m_connection = c;
+}
+
+PrivateDisplay::~PrivateDisplay() {
+    if (m_connection)
+        xcb_disconnect(m_connection);
+    if (m_server.state() == QProcess::Running) {
+        m_server.terminate();
+        if (!m_server.waitForFinished(3000)) {
+            m_server.kill();
+            m_server.waitForFinished(3000);
+        }
+    }
+}
+
+QProcessEnvironment PrivateDisplay::environment() const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_name);
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("XAUTHORITY"));
+    return env;
+}
+
+static xcb_screen_t* firstScreen(xcb_connection_t* c) {
+    return xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+}
+
+QImage PrivateDisplay::grab() const {
+    if (!m_connection)
+        return {};
+    xcb_screen_t* screen = firstScreen(m_connection);
+    const int w = screen->width_in_pixels, h = screen->height_in_pixels;
+    xcb_get_image_reply_t* reply = xcb_get_image_reply(
+        m_connection,
+        xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0, w, h, ~0u),
+        nullptr);
+    if (!reply)
+        return {};
+    // Depth 24 comes as 32-bit little-endian pixels, which is Qt's RGB32.
+    QImage image(xcb_get_image_data(reply), w, h, w * 4, QImage::Format_RGB32);
+    QImage copy = image.copy();
+    std::free(reply);
+    return copy;
+}
+
+quint32 PrivateDisplay::createWindow(const QRect& geometry) {
+    xcb_screen_t* screen = firstScreen(m_connection);
+    const xcb_window_t id = xcb_generate_id(m_connection);
+    const uint32_t values[] = {screen->white_pixel};
+    xcb_create_window(m_connection, XCB_COPY_FROM_PARENT, id, screen->root, int16_t(geometry.x()),
+                      int16_t(geometry.y()), uint16_t(geometry.width()),
+                      uint16_t(geometry.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, XCB_CW_BACK_PIXEL, values);
+    xcb_map_window(m_connection, id);
+    // A round trip, so the window is there before anyone looks.
+    free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    return id;
+}
+
+void PrivateDisplay::destroyWindow(quint32 id) {
+    xcb_destroy_window(m_connection, id);
+    free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+}
+
+void PrivateDisplay::xdotool(const QStringList& args) const {
+    QProcess p;
+    p.setProcessEnvironment(environment());
+    p.start(QStringLiteral("xdotool"), args);
+    p.waitForFinished(5000);
+}
+
+} // namespace parvell::test

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QImage>
+#include <QProcess>
+#include <QRect>
+#include <QString>
+
+#include <memory>
+
+struct xcb_connection_t;
+
+namespace parvell::test {
+
+// An X server of this test's own (Xvfb at 1920x1080 with GLX), so that
+// tests running side by side never see each other's windows on screen.
+class PrivateDisplay {
+public:
+    PrivateDisplay();
+    ~PrivateDisplay();
+
+    bool ok() const { return m_connection != nullptr; }
+    QString name() const { return m_name; } // such as ":42"
+
+    // The environment for a program that is to use this display.
+    QProcessEnvironment environment() const;
+
+    // The whole screen as the X server holds it.
+    QImage grab() const;
+
+    // A plain white window at `geometry`, mapped; its id.
+    quint32 createWindow(const QRect& geometry);
+    void destroyWindow(quint32 id);
+
+    // Runs xdotool on this display.
+    void xdotool(const QStringList& args) const;
+
+private:
+    QProcess m_server;
+    QString m_name;
+    xcb_connection_t* m_connection = nullptr;
+};
+
+} // namespace parvell::test
