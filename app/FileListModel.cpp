@@ -94,7 +94,7 @@ bool TFileListModel::setData(const QModelIndex& index, const QVariant& value, in
         return false;
     // Only the path changes: size, type, date and icon describe the file the
     // row was made for.
-    m_rows[static_cast<size_t>(index.row())].Path = value.toString();
+    m_rows[index.row()].Path = value.toString();
     emit dataChanged(index, index);
     resort();
     return true;
@@ -114,19 +114,19 @@ void TFileListModel::resort() {
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
 
-    std::vector<size_t> order(m_rows.size());
+    std::vector<qsizetype> order(static_cast<size_t>(m_rows.size()));
     for (size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
+        order[i] = static_cast<qsizetype>(i);
     const TProjectFileRowOrder less(m_sortColumn, m_sortAscending);
     std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return less(m_rows[a], m_rows[b]); });
+                     [&](qsizetype a, qsizetype b) { return less(m_rows[a], m_rows[b]); });
 
-    std::vector<TProjectFileRow> sorted;
+    QList<TProjectFileRow> sorted;
     sorted.reserve(m_rows.size());
-    std::vector<int> newPos(m_rows.size());
+    std::vector<int> newPos(order.size());
     for (size_t i = 0; i < order.size(); ++i) {
         sorted.push_back(std::move(m_rows[order[i]]));
-        newPos[order[i]] = static_cast<int>(i);
+        newPos[static_cast<size_t>(order[i])] = static_cast<int>(i);
     }
     m_rows = std::move(sorted);
 
@@ -151,7 +151,7 @@ int TFileListModel::insertSorted(const TProjectFileRow& newRow) {
 }
 
 void TFileListModel::removeRowsIf(const std::function<bool(int)>& test) {
-    std::vector<bool> doomed(m_rows.size());
+    std::vector<bool> doomed(static_cast<size_t>(m_rows.size()));
     for (size_t i = 0; i < doomed.size(); ++i)
         doomed[i] = test(static_cast<int>(i));
     // From the bottom up, so the positions still to remove stay put; runs of
@@ -170,7 +170,7 @@ void TFileListModel::removeRowsIf(const std::function<bool(int)>& test) {
 }
 
 void TFileListModel::clear() {
-    if (m_rows.empty())
+    if (m_rows.isEmpty())
         return;
     beginResetModel();
     m_rows.clear();

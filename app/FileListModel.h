@@ -5,6 +5,7 @@
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QIcon>
+#include <QList>
 
 #include <functional>
 #include <vector>
@@ -26,7 +27,7 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
-    const TProjectFileRow& row(int i) const { return m_rows[static_cast<size_t>(i)]; }
+    const TProjectFileRow& row(int i) const { return m_rows[i]; }
     // Puts the row where the current order wants it; returns its position.
     int insertSorted(const TProjectFileRow& row);
     // Removes every row for which the test holds; the others keep their order.
@@ -41,7 +42,9 @@ private:
     void resort();
     QIcon iconFor(const TProjectFileRow& row) const;
 
-    std::vector<TProjectFileRow> m_rows;
+    // A QList moves its rows as plain memory, which keeps inserting into a
+    // long list cheap.
+    QList<TProjectFileRow> m_rows;
     int m_sortColumn = colFilename;
     bool m_sortAscending = true;
     mutable QHash<QString, QIcon> m_icons;

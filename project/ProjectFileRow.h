@@ -13,6 +13,7 @@ struct TProjectFileRow {
     QString DateText; // last-access date in the locale's short format
     QString IconName; // icon of the file's type; empty until set
 };
+Q_DECLARE_TYPEINFO(TProjectFileRow, Q_RELOCATABLE_TYPE);
 
 // The columns of the file list, in display order.
 enum TProjectFileColumn : int {
