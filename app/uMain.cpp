@@ -16,6 +16,7 @@
 #include "project/BuildScreensaver.h"
 #include "project/ProjectFile.h"
 #include "viewer/uImageView.h"
+#include "wizard/uWizard.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -78,7 +79,10 @@ TfrmMain::TfrmMain(QWidget* parent)
     setWindowIcon(programIcon());
     setAcceptDrops(true);
 
-    runWizard = [](TfrmMain*) { return false; };
+    runWizard = [](TfrmMain* owner) {
+        TfrmWizard wizard(owner);
+        return wizard.exec() == QDialog::Accepted;
+    };
     showViewer = [](TfrmMain* owner, const QString& path) {
         TfrmImageView viewer(owner);
         viewer.LoadImageFile(path);

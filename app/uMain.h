@@ -28,9 +28,9 @@ public:
     explicit TfrmMain(QWidget* parent = nullptr);
     ~TfrmMain() override;
 
-    // New runs this first; true means it created a project and made this
-    // window load it. Until a wizard is plugged in, New goes straight to
-    // its save dialog.
+    // New runs this first (by default the new-project wizard, modally);
+    // true means it created a project and made this window load it, false
+    // sends New on to its save dialog.
     std::function<bool(TfrmMain*)> runWizard;
     // Shows a listed picture; by default the viewer window, modally.
     std::function<void(TfrmMain*, const QString& path)> showViewer;

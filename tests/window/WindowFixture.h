@@ -28,7 +28,14 @@ protected:
         shell::programStarter() = [this](const QString& program, const QStringList& args) {
             started << (QStringList{program} + args);
         };
+        recreateWindow();
+    }
+    // A fresh window, as after a restart of the program.
+    void recreateWindow() {
+        window.reset();
         window = std::make_unique<TfrmMain>();
+        // The wizard has tests of its own; here New goes on to its save dialog.
+        window->runWizard = [](TfrmMain*) { return false; };
     }
     void TearDown() override {
         window.reset();

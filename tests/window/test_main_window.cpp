@@ -227,7 +227,7 @@ TEST_F(MainWindow, SaveWritesTheRowsAndEveryOptionAndLoadBringsThemBack) {
     EXPECT_EQ(data.Options.BGColor, 255);
 
     // A fresh window shows the same project.
-    window = std::make_unique<TfrmMain>();
+    recreateWindow();
     window->LoadProject(path("show.pvpr"));
     EXPECT_EQ(list()->paths(), data.Paths);
     EXPECT_EQ(output()->text(), "\"" + path("my show.scr") + "\"");
@@ -464,7 +464,7 @@ TEST_F(MainWindow, SettingsSurviveARestart) {
     window->close(); // stores placement and the recent list
     window.reset();  // stores the list's layout
 
-    window = std::make_unique<TfrmMain>();
+    recreateWindow();
     EXPECT_EQ(window->recentList()->items(), QStringList{p});
     EXPECT_TRUE(window->findChild<QMenu*>("Recent1")->isEnabled());
     EXPECT_EQ(list()->sortColumn(), 1);
