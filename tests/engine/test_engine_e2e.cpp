@@ -117,12 +117,18 @@ TEST_F(EngineEndToEnd, MovesOnToTheNextPictureAndSkipsOnesThatCannotBeDecoded) {
     QProcess engine;
     ASSERT_TRUE(start(engine, file, {"--window"}));
     // The window shows the first picture that can be decoded...
-    QImage screen = grabScreen();
-    EXPECT_TRUE(nearColor(screen.pixelColor(100, 100), kRed, 20));
-    // ...and a second later the next one.
-    QThread::msleep(1300);
-    screen = grabScreen();
-    EXPECT_TRUE(nearColor(screen.pixelColor(100, 100), kBlue, 20));
+    QElapsedTimer shown;
+    shown.start();
+    EXPECT_TRUE(nearColor(grabScreen().pixelColor(100, 100), kRed, 20));
+    // ...for its second, then the next one (polled: a busy machine may be
+    // late, never early).
+    bool blue = false;
+    while (!blue && shown.elapsed() < 8000) {
+        QThread::msleep(50);
+        blue = nearColor(grabScreen().pixelColor(100, 100), kBlue, 20);
+    }
+    EXPECT_TRUE(blue);
+    EXPECT_GE(shown.elapsed(), 600);
     engine.terminate();
     engine.waitForFinished(3000);
     EXPECT_TRUE(allStandardError(engine).contains("broken.png"));
