@@ -1,0 +1,134 @@
+// The wizard's pages, its file list and the dialogs its controls open.
+#include "WizardFixture.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QToolButton>
+
+using namespace parvell;
+using parvell::test::WizardTest;
+
+TEST_F(WizardTest, StartsOnWelcomeWithEmptyControlsAndNoKeyboardDefault) {
+    EXPECT_EQ(wizard->windowTitle(), "New Project Wizard");
+    EXPECT_EQ(wizard->size(), QSize(517, 300));
+    EXPECT_EQ(wizard->currentPage(), TfrmWizard::pgWelcome);
+    QStringList pages;
+    for (int i = 0; i < wizard->nbMain->count(); ++i)
+        pages << wizard->nbMain->widget(i)->objectName();
+    EXPECT_EQ(pages, (QStringList{"Welcome", "Files", "Options", "Final"}));
+
+    EXPECT_TRUE(wizard->feProjectFilename->text().isEmpty());
+    EXPECT_TRUE(wizard->feOutput->text().isEmpty());
+    EXPECT_FALSE(wizard->chkCompileNow->isChecked());
+    EXPECT_TRUE(wizard->paths().isEmpty());
+    // The option controls are the main window's own widget, named as there.
+    EXPECT_NE(wizard->findChild<QComboBox*>("cboTransition"), nullptr);
+
+    for (QPushButton* b : {wizard->Button1, wizard->Button2, wizard->Button3, wizard->Button4}) {
+        EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
+        EXPECT_FALSE(b->isDefault() || b->autoDefault()) << b->objectName().toStdString();
+    }
+}
+
+TEST_F(WizardTest, BackAndNextTurnPagesAndStopAtBothEndsWithoutChecking) {
+    struct Step {
+        QPushButton* button;
+        int expected;
+    };
+    // Empty name and empty list: nothing holds Next back.
+    const Step steps[] = {
+        {wizard->Button1, 0}, {wizard->Button2, 1}, {wizard->Button2, 2},
+        {wizard->Button2, 3}, {wizard->Button2, 3}, {wizard->Button1, 2},
+        {wizard->Button1, 1}, {wizard->Button1, 0}, {wizard->Button1, 0},
+    };
+    for (const Step& step : steps) {
+        step.button->click();
+        EXPECT_EQ(wizard->currentPage(), step.expected) << step.button->text().toStdString();
+    }
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(WizardTest, EscapeDoesNotCloseButCancelAndTheCloseBoxDo) {
+    wizard->show();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(wizard.get(), &escape);
+    EXPECT_TRUE(wizard->isVisible());
+
+    wizard->Button3->click();
+    EXPECT_FALSE(wizard->isVisible());
+    EXPECT_EQ(wizard->result(), QDialog::Rejected);
+
+    wizard->setResult(-1);
+    wizard->show();
+    wizard->close();
+    EXPECT_EQ(wizard->result(), QDialog::Rejected);
+}
+
+TEST_F(WizardTest, AddAppendsChosenFilesInDialogOrderAndDeleteRemovesTheSelectedRow) {
+    const QString a = picture("a.jpg"), b = picture("b.png"), c = picture("c.gif");
+    dialogs.openAnswers.enqueue({b, a});
+    dialogs.openAnswers.enqueue({c});
+    wizard->files->ToolButton1->click();
+    wizard->files->ToolButton1->click();
+    wizard->files->ToolButton1->click(); // cancelled: no change
+    EXPECT_EQ(wizard->paths(), (QStringList{b, a, c}));
+    EXPECT_EQ(rowTexts(), (QStringList{b, a, c}));
+
+    ASSERT_EQ(dialogs.openRequests.size(), 3);
+    const dialogs::FileRequest& r = dialogs.openRequests[0];
+    EXPECT_EQ(r.title, "Add Files To Project");
+    EXPECT_EQ(r.filter, "Supported Image Files (*.BMP *.JPG *.JPEG *.WMF *.ICO *.PNG *.GIF *.EMF "
+                        "*.PCX *.DIB *.WBMP)");
+    EXPECT_TRUE(r.multiple);
+
+    // Nothing selected: Delete does nothing.
+    wizard->files->lvFiles->clearSelection();
+    wizard->files->ToolButton2->click();
+    EXPECT_EQ(wizard->paths().size(), 3);
+
+    wizard->files->lvFiles->topLevelItem(1)->setSelected(true);
+    wizard->files->ToolButton2->click();
+    EXPECT_EQ(wizard->paths(), (QStringList{b, c}));
+}
+
+TEST_F(WizardTest, DropsAnywhereAddEveryPathInOrderUncheckedAndRepeated) {
+    const QString a = picture("a.jpg");
+    const QString missing = path("gone.bmp");
+    const QString folder = test::freshDir("folder");
+
+    // On the dialog itself, on the list of another page, and on a text box
+    // that would otherwise take the drop as text.
+    EXPECT_TRUE(drop(wizard.get(), {a, missing}));
+    EXPECT_TRUE(drop(wizard->files->lvFiles->viewport(), {folder}));
+    EXPECT_TRUE(drop(wizard->feProjectFilename->lineEdit(), {a}));
+
+    EXPECT_EQ(wizard->paths(), (QStringList{a, missing, folder, a}));
+    EXPECT_TRUE(wizard->feProjectFilename->text().isEmpty());
+}
+
+TEST_F(WizardTest, BrowseButtonsAskForTheRightFilesAndShowChosenNamesQuoted) {
+    struct Case {
+        TFileNameEdit* edit;
+        QString title, filter, suffix, chosen;
+    };
+    const Case cases[] = {
+        {wizard->feProjectFilename, "Create Project", "Parvell Project Files (*.pvpr)", "pvpr",
+         path("my show.pvpr")},
+        {wizard->feOutput, "Select Screensaver File", "Screensaver File (*.scr)", "scr",
+         path("show.scr")},
+    };
+    for (const Case& c : cases) {
+        dialogs.saveRequests.clear();
+        dialogs.saveAnswers.enqueue(c.chosen);
+        c.edit->browseButton()->click();
+        ASSERT_EQ(dialogs.saveRequests.size(), 1);
+        const dialogs::FileRequest& r = dialogs.saveRequests[0];
+        EXPECT_EQ(r.title, c.title);
+        EXPECT_EQ(r.filter, c.filter);
+        EXPECT_EQ(r.defaultSuffix, c.suffix);
+        EXPECT_TRUE(r.confirmOverwrite);
+        EXPECT_EQ(c.edit->fileName(), c.chosen);
+    }
+    EXPECT_EQ(wizard->feProjectFilename->text(), "\"" + path("my show.pvpr") + "\"");
+    EXPECT_EQ(wizard->projectOptions().Output, path("show.scr"));
+}

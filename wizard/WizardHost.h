@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace parvell {
+
+class TfrmMain;
+
+// What the wizard needs of the window that runs it: open the project it has
+// just written, and build it. Kept this narrow so the wizard can be tried
+// on its own.
+struct TWizardHost {
+    // Opens the named project; may throw, and then Compile is not run.
+    std::function<void(const QString& fileName)> LoadProject;
+    // Builds the project just opened; reports its own outcome.
+    std::function<void()> Compile;
+};
+
+// The main window's own LoadProject and Compile1Click.
+TWizardHost mainWindowHost(TfrmMain* window);
+
+} // namespace parvell

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace parvell {
+
+// One page of the wizard: a centred heading in larger navy text, a wrapped
+// explanation below it, then whatever the page adds to body().
+class TWizardPage : public QWidget {
+    Q_OBJECT
+public:
+    TWizardPage(const QString& name, const QString& heading, const QString& text,
+                QWidget* parent = nullptr);
+
+    QLabel* headingLabel() const { return m_heading; }
+    QLabel* textLabel() const { return m_text; }
+    QVBoxLayout* body() const { return m_body; }
+
+private:
+    QLabel* m_heading;
+    QLabel* m_text;
+    QVBoxLayout* m_body;
+};
+
+} // namespace parvell
