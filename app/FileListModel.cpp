@@ -36,8 +36,7 @@ QIcon TFileListModel::iconFor(const TProjectFileRow& row) const {
         return *it;
     // A theme may lack the type's icon; the provider's plain file icon
     // stands in, as it does for rows whose file could not be read.
-    static const QFileIconProvider provider;
-    const QIcon fallback = provider.icon(QAbstractFileIconProvider::File);
+    const QIcon fallback = QFileIconProvider().icon(QAbstractFileIconProvider::File);
     const QIcon icon = row.IconName.isEmpty() ? fallback : QIcon::fromTheme(row.IconName, fallback);
     m_icons.insert(row.IconName, icon);
     return icon;

@@ -1,9 +1,10 @@
 #pragma once
 
+#include <QMenu>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 
-class QMenu;
 class QSettings;
 
 // The ten projects opened last, newest first, shown as the numbered items
@@ -42,6 +43,6 @@ signals:
 private:
     void rebuildMenu();
 
-    QMenu* m_menu;
+    QPointer<QMenu> m_menu; // the window may destroy its menu first
     QStringList m_items;
 };
