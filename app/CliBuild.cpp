@@ -88,11 +88,16 @@ int runBuild(const QStringList& args, const QString& stubFileName, QTextStream& 
         else if (project.OptionsRead)
             request.OutputName = throughOutputEdit(project.Options.Output);
 
+        // One line per step, and a few more while one large file is stored;
+        // every percentage of every picture would flood the terminal.
         QString lastMessage;
-        int lastPercentage = -1;
+        int lastPercentage = 0;
         const TBuildResult result =
             BuildScreensaver(request, [&](const QString& message, int percentage) {
-                if (message == lastMessage && percentage == lastPercentage)
+                if (message.isEmpty())
+                    return;
+                if (message == lastMessage && percentage < lastPercentage + 25 &&
+                    !(percentage == 100 && lastPercentage != 100))
                     return;
                 lastMessage = message;
                 lastPercentage = percentage;

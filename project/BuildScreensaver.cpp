@@ -65,6 +65,14 @@ void makeRunnable(const QString& path) {
     ::chmod(QFile::encodeName(path).constData(), 0777 & ~mask);
 }
 
+// Both name the same existing file (links and relative names resolved).
+bool sameFile(const QString& a, const QString& b) {
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    const QString canonical = QFileInfo(a).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
+}
+
 QString withScrExtension(const QString& projectFileName) {
     const qsizetype slash = projectFileName.lastIndexOf(QLatin1Char('/'));
     const qsizetype dot = projectFileName.lastIndexOf(QLatin1Char('.'));
@@ -104,6 +112,19 @@ TBuildResult BuildScreensaver(const TBuildRequest& request, const TBuildProgress
 
     if (QFileInfo(output).isDir())
         throw TProjectError(QStringLiteral("Cannot create file %1: it is a folder").arg(output));
+    // The old output is deleted before the build; an output name that points
+    // at one of the build's own inputs would destroy it.
+    if (sameFile(output, request.ProjectFileName))
+        throw TProjectError(
+            QStringLiteral("Cannot create file %1: it is the project file itself").arg(output));
+    if (sameFile(output, request.StubFileName))
+        throw TProjectError(
+            QStringLiteral("Cannot create file %1: it is the screensaver engine").arg(output));
+    for (const QString& path : request.Paths)
+        if (sameFile(output, path))
+            throw TProjectError(
+                QStringLiteral("Cannot create file %1: it is one of the listed pictures")
+                    .arg(output));
     QFile::remove(output); // an old build never outlives a new Compile
     if (request.Paths.isEmpty())
         return result;

@@ -227,3 +227,18 @@ TEST(Build, TheOutputGetsItsRunBitsAsTheUmaskAllows) {
         EXPECT_EQ(st.st_mode & 07777, c.mode);
     }
 }
+
+TEST(Build, AnOutputNameThatIsAnInputIsRefusedBeforeItIsDeleted) {
+    BuildFixture f;
+    const QByteArray projectBytes = f.saveProject({f.pictureA});
+    const QString link = f.dir + "/link.scr";
+    ASSERT_TRUE(QFile::link(f.pictureA, link));
+    for (const QString& output : {f.project, f.stub, f.pictureA, link, f.dir + "/pics/../a.jpg"}) {
+        SCOPED_TRACE(output.toStdString());
+        const QString error = errorOf(requestFor(f, {f.pictureA}, output));
+        EXPECT_TRUE(error.startsWith("Cannot create file " + output)) << error.toStdString();
+        EXPECT_EQ(readFile(f.project), projectBytes);
+        EXPECT_EQ(readFile(f.stub), f.stubBytes);
+        EXPECT_EQ(readFile(f.pictureA), f.bytesA);
+    }
+}
