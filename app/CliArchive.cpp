@@ -42,6 +42,10 @@ QString safeName(const ArchiveEntryInfo& entry) {
     return name;
 }
 
+QString countText(qsizetype count) {
+    return count == 1 ? QStringLiteral("1 entry") : QStringLiteral("%1 entries").arg(count);
+}
+
 template <typename F> int onStdStreams(const QStringList& args, F command) {
     QTextStream out(stdout);
     QTextStream err(stderr);
@@ -69,7 +73,7 @@ int listArchive(const QStringList& args, QTextStream& out, QTextStream& err) {
                             -10)
                        .arg(e.crc, 8, 16, QLatin1Char('0'))
                        .arg(e.path + e.name);
-        out << reader.entries().size() << " entries\n";
+        out << countText(reader.entries().size()) << "\n";
         return 0;
     } catch (const std::exception& e) {
         err << what(e) << "\n";
@@ -104,7 +108,7 @@ int verifyArchive(const QStringList& args, QTextStream& out, QTextStream& err) {
                 << (problems == 1 ? " problem" : " problems") << ")\n";
             return 1;
         }
-        out << args[0] << ": sound, " << reader.entries().size() << " entries\n";
+        out << args[0] << ": sound, " << countText(reader.entries().size()) << "\n";
         return 0;
     } catch (const std::exception& e) {
         err << what(e) << "\n";
