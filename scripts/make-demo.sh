@@ -44,6 +44,8 @@ if [ ! -e "$project" ]; then
     printf 'Center=1\r\nAutoSize=1\r\nStretch=0\r\nKeepAspect=1\r\nRandom=0\r\n'
     printf 'ShowSpeed=4\r\nTransition=128\r\nBGColor=0\r\nColorR=0\r\nColorG=0\r\nColorB=0\r\n\r\n'
   } > "$tmp"
+  # mktemp makes the file private; a project is an ordinary document.
+  chmod "$(printf '%o' $((0666 & ~$(umask))))" "$tmp"
   mv -- "$tmp" "$project"
 fi
 printf '%s\n' "$project"
