@@ -119,8 +119,19 @@ private:
     int m_runLeft = 0;
 };
 
-void setHeaderPalette(const QByteArray& bytes, int colours, QImage* image) {
+void setHeaderPalette(const QByteArray& bytes, int version, int colours, QImage* image) {
     QList<QRgb> table(colours);
+    if (version == 3) {
+        // Version 3 files carry no palette and mean the standard 16 colours.
+        static const QRgb standard[16] = {
+            qRgb(0, 0, 0),     qRgb(0, 0, 170),    qRgb(0, 170, 0),    qRgb(0, 170, 170),
+            qRgb(170, 0, 0),   qRgb(170, 0, 170),  qRgb(170, 85, 0),   qRgb(170, 170, 170),
+            qRgb(85, 85, 85),  qRgb(85, 85, 255),  qRgb(85, 255, 85),  qRgb(85, 255, 255),
+            qRgb(255, 85, 85), qRgb(255, 85, 255), qRgb(255, 255, 85), qRgb(255, 255, 255)};
+        std::copy(standard, standard + colours, table.begin());
+        image->setColorTable(table);
+        return;
+    }
     for (int i = 0; i < colours; ++i) {
         const int at = 16 + 3 * i;
         table[i] = qRgb(quint8(bytes[at]), quint8(bytes[at + 1]), quint8(bytes[at + 2]));
@@ -192,10 +203,10 @@ QImage decodePcx(const QByteArray& bytes, QString* error) {
         image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
         break;
     case Layout::Planar:
-        setHeaderPalette(bytes, 1 << h.planes, &image);
+        setHeaderPalette(bytes, h.version, 1 << h.planes, &image);
         break;
     case Layout::Packed:
-        setHeaderPalette(bytes, 1 << h.bitsPerPixel, &image);
+        setHeaderPalette(bytes, h.version, 1 << h.bitsPerPixel, &image);
         break;
     case Layout::Palette256: {
         QList<QRgb> table(256);

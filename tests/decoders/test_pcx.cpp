@@ -108,6 +108,14 @@ TEST(PcxDecoder, PackedTwoAndFourBitPixelsUseTheHeaderPalette) {
     EXPECT_EQ(qRed(image.pixel(1, 0)), 99);
     EXPECT_EQ(image.pixelIndex(2, 0), 2);
 
+    // Version 3 files have no palette of their own and mean the standard 16.
+    QByteArray plain = four;
+    plain[1] = 3;
+    image = decodePcx(plain);
+    ASSERT_EQ(image.size(), QSize(3, 1));
+    EXPECT_EQ(image.pixel(0, 0), qRgb(0, 0, 170));
+    EXPECT_EQ(image.pixel(1, 0), qRgb(255, 255, 255));
+
     QByteArray two = header(2, 1, 4, 1, 2) + QByteArray("\x1B\x00", 2);
     image = decodePcx(two);
     ASSERT_EQ(image.size(), QSize(4, 1));
