@@ -206,11 +206,16 @@ void TfrmWizard::turnTo(int page) {
     if (page < 0 || page >= nbMain->count())
         return;
     nbMain->setCurrentIndex(page);
-    // Keep the keyboard on the page that is shown.
-    nbMain->currentWidget()->setFocus();
-    if (QWidget* first = nbMain->currentWidget()->nextInFocusChain();
-        first && nbMain->currentWidget()->isAncestorOf(first))
-        first->setFocus();
+    // Keep the keyboard on the page that is shown: its first control that
+    // takes focus by Tab.
+    QWidget* shown = nbMain->currentWidget();
+    for (QWidget* w = shown->nextInFocusChain(); w && w != shown && shown->isAncestorOf(w);
+         w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled()) {
+            w->setFocus(Qt::TabFocusReason);
+            break;
+        }
+    }
 }
 
 void TfrmWizard::Button1Click() {

@@ -1,6 +1,7 @@
 // The wizard's pages, its file list and the dialogs its controls open.
 #include "WizardFixture.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
@@ -131,4 +132,17 @@ TEST_F(WizardTest, BrowseButtonsAskForTheRightFilesAndShowChosenNamesQuoted) {
     }
     EXPECT_EQ(wizard->feProjectFilename->text(), "\"" + path("my show.pvpr") + "\"");
     EXPECT_EQ(wizard->projectOptions().Output, path("show.scr"));
+}
+
+TEST_F(WizardTest, TurningAPageMovesTheKeyboardOntoIt) {
+    wizard->show();
+    QApplication::setActiveWindow(wizard.get());
+    for (int page : {1, 2, 3}) {
+        wizard->Button2->click();
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_TRUE(wizard->nbMain->widget(page)->isAncestorOf(focused))
+            << "page " << page << ": " << focused->objectName().toStdString();
+    }
+    EXPECT_EQ(QApplication::focusWidget(), wizard->feOutput->lineEdit());
 }
