@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 
 #include <zlib.h>
 
@@ -29,6 +30,12 @@ void openForReading(QFile& file, const QString& path) {
 } // namespace
 
 ArchiveReader::ArchiveReader(const QString& path) : m_path(path) {
+    // A pipe or device would block or never end; only plain files are read.
+    const QFileInfo info(path);
+    if (!info.exists())
+        fail(path, QStringLiteral("cannot be opened: no such file"));
+    if (!info.isFile())
+        fail(path, QStringLiteral("is not a regular file"));
     QFile file(path);
     openForReading(file, path);
     m_fileSize = file.size();

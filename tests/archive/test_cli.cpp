@@ -11,6 +11,8 @@
 #include <QTextStream>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace parvell::test;
 
 namespace {
@@ -97,6 +99,20 @@ TEST(ArchiveCli, VerifyRejectsDamageAndNamesIt) {
         const CliRun missing = run(command, {notArchive + ".none"});
         EXPECT_EQ(missing.status, 1);
         EXPECT_TRUE(missing.err.contains("cannot be opened")) << missing.err.toStdString();
+    }
+}
+
+// A pipe would block a reader for ever; a folder is no archive either.
+TEST(ArchiveCli, OnlyRegularFilesAreRead) {
+    const QString dir = freshDir();
+    const QString fifo = dir + "/pipe";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& path : {fifo, dir}) {
+        for (auto command : {parvell::cli::listArchive, parvell::cli::verifyArchive}) {
+            const CliRun r = run(command, {path});
+            EXPECT_EQ(r.status, 1);
+            EXPECT_TRUE(r.err.contains(path + ": is not a regular file")) << r.err.toStdString();
+        }
     }
 }
 

@@ -110,6 +110,26 @@ TEST(ArchiveComponent, ProgressOfABuildComesInTheDocumentedOrder) {
     EXPECT_TRUE(ev.errors.isEmpty());
 }
 
+// At level 0 the registry stream is longer than the records; 130 records
+// fill one whole block, and so the registry step reports once.
+TEST(ArchiveComponent, ALargeRegistryReportsItsShareWhileWritten) {
+    const QString dir = freshDir();
+    QStringList files;
+    for (int i = 0; i < 130; ++i) {
+        writeFile(QStringLiteral("%1/f%2").arg(dir).arg(i), {});
+        files << QStringLiteral("%1/f%2").arg(dir).arg(i);
+    }
+    Events ev;
+    packFiles(dir + "/out.cab", files, TFileCompressionLevel::fcNone, &ev);
+    QList<int> registry;
+    for (const auto& [msg, pct] : ev.progress)
+        if (msg == "Writing archive registry")
+            registry << pct;
+    ASSERT_EQ(registry.size(), 1);
+    EXPECT_GE(registry[0], 90);
+    EXPECT_LE(registry[0], 100);
+}
+
 TEST(ArchiveComponent, RegistryIsReadBackInPiecesOf4096Bytes) {
     const QString dir = freshDir();
     QStringList files;
