@@ -12,9 +12,10 @@ QPixmap programPicture(const QSize& size) {
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
 
-    const qreal side = qMin(size.width(), size.height()) * 0.9;
-    const QRectF frame((size.width() - side * 1.3) / 2, (size.height() - side) / 2 + side * 0.1,
-                       side * 1.2, side * 0.8);
+    // Room is left above and to the right for the slides fanned out behind.
+    const qreal side = qMin(size.width() / 1.45, size.height() / 1.3);
+    const QRectF frame((size.width() - side * 1.3) / 2,
+                       (size.height() - side * 0.8) / 2 + side * 0.1, side * 1.2, side * 0.8);
     const QColor navy(0, 0, 128);
     // Two slides behind, fanned out.
     for (int i = 2; i >= 1; --i) {
