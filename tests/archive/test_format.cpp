@@ -43,7 +43,9 @@ TEST(ArchiveFormat, EntriesAreRawOrTheZlibStreamOfTheirLevel) {
         {"noise.jpg", randomBytes(100000)},
         {"text.bmp", textBytes(200000)},
         {"tiny.txt", "a"},
+        {"equal.txt", "abababababab"}, // its stream is exactly as long: raw
     };
+    ASSERT_EQ(zlibCompress("abababababab", 9).size(), 12);
     QStringList paths;
     for (const auto& [name, content] : files) {
         writeFile(dir + "/" + name, content);
