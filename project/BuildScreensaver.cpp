@@ -38,8 +38,12 @@ QString leftOutReason(const QString& path) {
 // small whatever the size.
 void appendFile(QSaveFile& out, const QString& source) {
     QFile in(source);
-    if (QFileInfo(source).isDir())
+    const QFileInfo info(source);
+    if (info.isDir())
         throw TProjectError(QStringLiteral("Cannot open file %1: it is a folder").arg(source));
+    if (info.exists() && !info.isFile()) // a pipe would never end
+        throw TProjectError(
+            QStringLiteral("Cannot open file %1: it is not a regular file").arg(source));
     if (!in.open(QIODevice::ReadOnly))
         throw TProjectError(
             QStringLiteral("Cannot open file %1: %2").arg(source, in.errorString()));
@@ -136,6 +140,10 @@ TBuildResult BuildScreensaver(const TBuildRequest& request, const TBuildProgress
         throw TProjectError(QStringLiteral("Cannot open file %1: the screensaver engine is missing")
                                 .arg(request.StubFileName.isEmpty() ? QStringLiteral("stub.bin")
                                                                     : request.StubFileName));
+    if (!stub.isFile())
+        throw TProjectError(
+            QStringLiteral("Cannot open file %1: the screensaver engine is not a regular file")
+                .arg(request.StubFileName));
 
     // Private to this build: the project's folder stays as the user left it,
     // and no other user can swap the files between writing and copying.
@@ -149,6 +157,9 @@ TBuildResult BuildScreensaver(const TBuildRequest& request, const TBuildProgress
     QStringList fileList; // consumed by the archive
     bool optionsCopied = false;
     if (!request.ProjectFileName.isEmpty() && QFileInfo::exists(request.ProjectFileName)) {
+        if (!QFileInfo(request.ProjectFileName).isFile())
+            throw TProjectError(QStringLiteral("Cannot open file %1: it is not a regular file")
+                                    .arg(request.ProjectFileName));
         optionsCopied = QFile::copy(request.ProjectFileName, optionsFile);
         if (optionsCopied)
             fileList << optionsFile;

@@ -44,11 +44,16 @@ TIniFile TIniFile::load(const QString& fileName) {
     const QFileInfo info(fileName);
     if (!info.exists() && !info.isSymLink())
         return ini;
+    if (info.isDir())
+        throw TProjectError(QStringLiteral("Cannot open file %1: it is a folder").arg(fileName));
+    // A pipe or device would never end, or never answer.
+    if (info.exists() && !info.isFile())
+        throw TProjectError(
+            QStringLiteral("Cannot open file %1: it is not a regular file").arg(fileName));
     QFile file(fileName);
-    if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
-        const QString reason = info.isDir() ? QStringLiteral("it is a folder") : file.errorString();
-        throw TProjectError(QStringLiteral("Cannot open file %1: %2").arg(fileName, reason));
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        throw TProjectError(
+            QStringLiteral("Cannot open file %1: %2").arg(fileName, file.errorString()));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw TProjectError(

@@ -187,6 +187,12 @@ TEST(Build, FailuresNameTheFileAndLeaveNoOutput) {
         {"engine is a folder",
          [](BuildFixture& f, TBuildRequest& r) { r.StubFileName = f.dir + "/pics"; },
          [](const BuildFixture& f, const TBuildRequest&) { return f.dir + "/pics"; }},
+        {"engine is a pipe",
+         [](BuildFixture& f, TBuildRequest& r) {
+             r.StubFileName = f.dir + "/../engine.fifo";
+             ::mkfifo(QFile::encodeName(r.StubFileName).constData(), 0600);
+         },
+         [](const BuildFixture& f, const TBuildRequest&) { return f.dir + "/../engine.fifo"; }},
         {"output folder missing",
          [](BuildFixture& f, TBuildRequest& r) { r.OutputName = f.dir + "/no/such/x.scr"; },
          [](const BuildFixture& f, const TBuildRequest&) { return f.dir + "/no/such/x.scr"; }},

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using parvell::test::freshDir;
 using parvell::test::readFile;
 using parvell::test::writeFile;
@@ -201,13 +203,17 @@ TEST(ProjectRead, MissingFileAndEmptyNameReadAsNoProject) {
     }
 }
 
-TEST(ProjectRead, AFolderIsAnErrorNamingIt) {
+TEST(ProjectRead, AFolderOrAPipeIsAnErrorNamingIt) {
     const QString dir = freshDir("folder.pvpr");
-    try {
-        ReadProjectFile(dir);
-        FAIL() << "no error";
-    } catch (const std::exception& e) {
-        EXPECT_NE(QString::fromUtf8(e.what()).indexOf(dir), -1) << e.what();
+    const QString pipe = freshDir() + "/pipe.pvpr";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const QString& name : {dir, pipe}) {
+        try {
+            ReadProjectFile(name);
+            ADD_FAILURE() << "no error";
+        } catch (const std::exception& e) {
+            EXPECT_NE(QString::fromUtf8(e.what()).indexOf(name), -1) << e.what();
+        }
     }
 }
 
