@@ -237,7 +237,8 @@ qint64 deflateDevice(QIODevice& in, qint64 length, QIODevice& out, int level,
 }
 
 void inflateDevice(QIODevice& in, qint64 from, qint64 to, qint64 expected,
-                   const std::function<void(const char*, qint64)>& sink, int piece) {
+                   const std::function<void(const char*, qint64)>& sink, int piece,
+                   bool mayHoldMore) {
     if (expected < 0 || to < from)
         throw FormatError("negative size");
     if (expected > (to - from) * MaxInflateRatio + 64)
@@ -255,10 +256,10 @@ void inflateDevice(QIODevice& in, qint64 from, qint64 to, qint64 expected,
     qint64 inputLeft = to - from;
     qint64 produced = 0;
     bool ended = false;
-    while (!ended) {
+    while (!ended && !(mayHoldMore && produced == expected)) {
         // Fill a whole piece before handing it on, so that pieces do not
         // depend on how the input happens to be read.
-        const qint64 room = std::min<qint64>(piece, expected - produced + 1);
+        const qint64 room = std::min<qint64>(piece, expected - produced + (mayHoldMore ? 0 : 1));
         f.zs.next_out = reinterpret_cast<Bytef*>(output.data());
         f.zs.avail_out = static_cast<uInt>(room);
         while (f.zs.avail_out > 0 && !ended) {
@@ -282,8 +283,9 @@ void inflateDevice(QIODevice& in, qint64 from, qint64 to, qint64 expected,
             } else if (rc != Z_OK)
                 throw FormatError("the compressed data is damaged");
         }
-        // Room is one byte more than is still expected, so a stream that
-        // runs on is caught without producing all of it.
+        // Unless more is allowed, room is one byte more than is still
+        // expected, so a stream that runs on is caught without producing
+        // all of it.
         const qint64 got = room - f.zs.avail_out;
         if (produced + got > expected)
             throw FormatError("the compressed data holds more than the stated length");
@@ -323,7 +325,7 @@ QByteArray readRegistryBytes(QIODevice& in, qint64 from, qint64 to, qint32 count
             if (onPiece)
                 onPiece(size);
         },
-        4096);
+        4096, true);
     return bytes;
 }
 

@@ -104,17 +104,18 @@ qint64 deflateDevice(QIODevice& in, qint64 length, QIODevice& out, int level,
 // Inflates the zlib stream that lies within [from, to) of `in`, producing
 // exactly `expected` bytes, which are passed to `sink` in pieces of at most
 // `piece` bytes. Throws FormatError when the stream is damaged, ends early,
-// holds more than `expected` bytes, or runs past `to`.
+// runs past `to`, or holds more than `expected` bytes (unless `mayHoldMore`:
+// then it stops after the first `expected` bytes, as the registry is read).
 void inflateDevice(QIODevice& in, qint64 from, qint64 to, qint64 expected,
                    const std::function<void(const char* data, qint64 size)>& sink,
-                   int piece = 65536);
+                   int piece = 65536, bool mayHoldMore = false);
 
 // Reads `count` registry records that start at `from` (a position in `in`)
 // and end no later than `to`: inflated when `compressed`, else as they are.
 // `onPiece` (may be empty) is told the bytes obtained after each 4,096-byte
 // piece of an inflated registry. Throws FormatError when they cannot all be
-// obtained. The count is checked against what the bytes can hold before any
-// memory is set aside for it.
+// obtained; bytes of the stream beyond them are not looked at. The count is checked against what
+// the bytes can hold before any memory is set aside for it.
 QByteArray readRegistryBytes(QIODevice& in, qint64 from, qint64 to, qint32 count, bool compressed,
                              const std::function<void(qint64 got)>& onPiece);
 

@@ -77,7 +77,8 @@ TEST(ArchiveReading, ChangedTrailerFieldsDoNotFailTheCrc) {
     for (const Case& c : {
              Case{"Tag", t + 8, 7, "opened"},
              Case{"RegistrySize", t + 12, 3, "opened"},
-             Case{"Count", t + 4, 3, "Unable to read archive file list"},
+             Case{"Count higher", t + 4, 3, "Unable to read archive file list"},
+             Case{"Count lower", t + 4, 1, "opened"},
              Case{"Count negative", t + 4, 0xffffffff, "Unable to read archive file list"},
              Case{"RegistryOffset", t + 16, 5, "Unable to read archive file list"},
              Case{"RegistryCompressed", t + 20, 0, "Unable to read archive file list"},
