@@ -219,6 +219,11 @@ void TFileListView::resizeEvent(QResizeEvent* event) {
     fitTypeColumn();
 }
 
+bool TFileListView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    return QTreeView::edit(index.isValid() ? index.siblingAtColumn(colFilename) : index, trigger,
+                           event);
+}
+
 void TFileListView::mouseDoubleClickEvent(QMouseEvent* event) {
     QTreeView::mouseDoubleClickEvent(event);
     emit rowDoubleClicked();

@@ -15,6 +15,7 @@ class TFileListView : public QTreeView {
     Q_OBJECT
 public:
     explicit TFileListView(QWidget* parent = nullptr);
+    using QTreeView::edit;
 
     // Adds one row for the path and puts it in its sorted place. When the
     // file cannot be opened the row stays, holding the path alone, and
@@ -50,6 +51,8 @@ signals:
     void rowDoubleClicked();
 
 protected:
+    // Whichever cell of a row is current, editing edits its Filename.
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

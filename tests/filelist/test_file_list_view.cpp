@@ -187,11 +187,12 @@ TEST_F(FileList, EditedPathReSortsAndKeepsTheOtherTexts) {
     for (const char* n : {"a.png", "b.jpg", "c.gif"})
         view->AddFileRow(makeFile(dir, n, 7));
     view->show();
-    const QModelIndex first = view->model()->index(0, 0);
-    view->setCurrentIndex(first);
-    view->edit(first);
+    // F2 on any cell of the row edits its path.
+    view->setCurrentIndex(view->model()->index(0, 2));
+    QTest::keyClick(view.get(), Qt::Key_F2);
     auto* editor = view->findChild<QLineEdit*>();
     ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), dir + "/a.png");
     editor->selectAll();
     QTest::keyClicks(editor, dir + "/z.png");
     QTest::keyClick(editor, Qt::Key_Return);
