@@ -279,7 +279,8 @@ TEST(XfceRegistration, WritesAValidDesktopEntryOnceThatRunsTheFile) {
     pe.insert("SHOW_LOG", log);
     const RunResult launched = runProgram("gio", {"launch", r.settingsFile}, pe);
     ASSERT_EQ(launched.exitCode, 0) << launched.err.constData();
-    for (int i = 0; i < 100 && !QFileInfo::exists(log); ++i)
+    // gio does not wait for the program; wait for its whole record.
+    for (int i = 0; i < 100 && !(QFileInfo::exists(log) && readFile(log).endsWith("-root\n")); ++i)
         QThread::msleep(50);
     EXPECT_EQ(readFile(log), QFile::encodeName(show) + "\n-root\n");
 
