@@ -14,6 +14,10 @@ int main(int argc, char** argv) {
     if (::testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();
     parvell::test::initSandbox();
+    // Widget and core tests run on the offscreen platform, whatever display
+    // the machine has; only end-to-end tests need the X server.
+    if (qstrcmp(PARVELL_TEST_PLATFORM, "xvfb") != 0)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     int result;
     {
         QApplication app(argc, argv);
