@@ -1,0 +1,297 @@
+// Prints the engine's figures. Needs an X display with GLX at 1920x1080.
+//   bench_engine [startup|fps|memory]...   (all three when none is named)
+
+#include "GlSlideWindow.h"
+#include "TransitionRenderer.h"
+#include "Transitions.h"
+
+#include <project/BuildScreensaver.h>
+#include <project/ProjectFile.h>
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QOpenGLFunctions>
+#include <QPainter>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+using namespace parvell::engine;
+
+namespace {
+
+const QSize kLarge(6000, 4000); // 24 megapixels
+
+QString engineFile() { return QStringLiteral(PARVELL_BIN_DIR "/stub.bin"); }
+
+QByteArray jpegOf(const QImage& image, int quality) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", quality);
+    return bytes;
+}
+
+// A photograph-like picture: smooth shading with fine grain, so that JPEG
+// sizes are those of real camera pictures.
+QImage largePicture(quint32 seed, int grain) {
+    QImage img(kLarge, QImage::Format_RGB32);
+    QRandomGenerator rng(seed);
+    for (int y = 0; y < img.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x) {
+            const int n = grain ? int(rng.bounded(grain)) : 0;
+            line[x] = qRgb((x * 255 / kLarge.width() + n) & 255, (y * 255 / kLarge.height() + n) & 255,
+                           ((x + y) / 40 + seed * 37 + n) & 255);
+        }
+    }
+    return img;
+}
+
+QString buildShow(const QString& dir, const QList<QByteArray>& jpegs, int count,
+                  const TProjectOptions& options) {
+    QStringList paths;
+    QDir().mkpath(dir + "/pictures");
+    for (int i = 0; i < count; ++i) {
+        const QString path = QStringLiteral("%1/pictures/picture%2.jpg").arg(dir).arg(i, 4, 10, QLatin1Char('0'));
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(jpegs.at(i % jpegs.size()));
+        paths << path;
+    }
+    TBuildRequest request;
+    request.ProjectFileName = dir + "/show.pvpr";
+    WriteProjectFile(request.ProjectFileName, paths, options);
+    request.Paths = paths;
+    request.StubFileName = engineFile();
+    request.OutputName = dir + "/show.scr";
+    const TBuildResult result = BuildScreensaver(request);
+    for (const QString& p : paths)
+        QFile::remove(p);
+    return result.OutputFileName;
+}
+
+// Milliseconds from starting the engine until it says its first frame is
+// on screen; -1 when it never does.
+qint64 timeToFirstFrame(const QString& file) {
+    QProcess engine;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PARVELL_ENGINE_STATS", "1");
+    engine.setProcessEnvironment(env);
+    QElapsedTimer clock;
+    clock.start();
+    engine.start(file, {"/s"});
+    QByteArray err;
+    qint64 result = -1;
+    while (clock.elapsed() < 60000 && engine.state() != QProcess::NotRunning) {
+        engine.waitForReadyRead(5);
+        err += engine.readAllStandardError();
+        if (err.contains("first frame on screen")) {
+            result = clock.elapsed();
+            break;
+        }
+    }
+    engine.terminate();
+    engine.waitForFinished(5000);
+    return result;
+}
+
+void benchStartup(const QString& dir) {
+    std::printf("== Start to first picture, 500 MB screensaver of 24-megapixel JPEGs ==\n");
+    QList<QByteArray> jpegs;
+    qint64 each = 0;
+    for (quint32 s = 1; s <= 4; ++s) {
+        jpegs << jpegOf(largePicture(s, 48), 92);
+        each += jpegs.last().size();
+    }
+    each /= jpegs.size();
+    const int count = int(500LL * 1024 * 1024 / each) + 1;
+    TProjectOptions o;
+    o.Stretch = o.KeepAspect = o.Center = true;
+    o.Transition = 0;
+    const QString file = buildShow(dir + "/large", jpegs, count, o);
+    std::printf("screensaver: %d pictures of about %.1f MB, %.0f MB in all\n", count,
+                each / 1048576.0, QFileInfo(file).size() / 1048576.0);
+    QList<qint64> times;
+    for (int run = 0; run < 5; ++run)
+        times << timeToFirstFrame(file);
+    std::sort(times.begin(), times.end());
+    std::printf("start to first picture on screen: median %lld ms (min %lld, max %lld, 5 runs)\n\n",
+                static_cast<long long>(times[2]), static_cast<long long>(times.first()),
+                static_cast<long long>(times.last()));
+    QFile::remove(file);
+}
+
+QString familyOf(const QString& name) {
+    static const std::pair<const char*, const char*> rules[] = {
+        {"fade", "fades"},         {"Soft wipe", "soft wipes"}, {"Checker", "checkerboards"},
+        {"Wipe", "wipes"},         {"Push", "slides, pushes, covers"},
+        {"Cover", "slides, pushes, covers"}, {"Uncover", "slides, pushes, covers"},
+        {"Barn", "barn doors"},    {"blinds", "blinds and slats"}, {"slats", "blinds and slats"},
+        {"Iris", "iris shapes"},   {"Clock", "clock and radial"},  {"clock", "clock and radial"},
+        {"Fan", "clock and radial"}, {"Radial", "clock and radial"},
+        {"Random", "random blocks, dissolves"}, {"issolve", "random blocks, dissolves"},
+        {"Zoom", "zooms"},         {"Spin", "rotations, flips"}, {"Turn", "rotations, flips"},
+        {"Swirl", "rotations, flips"}, {"Card", "rotations, flips"},
+        {"Pixelate", "pixelation"}, {"Ripple", "ripples, waves"}, {"Water", "ripples, waves"},
+        {"waves", "ripples, waves"}, {"Wavy", "ripples, waves"}, {"Zigzag", "ripples, waves"}};
+    for (const auto& [key, family] : rules)
+        if (name.contains(QLatin1String(key)))
+            return QString::fromLatin1(family);
+    return QStringLiteral("others");
+}
+
+void benchFps() {
+    std::printf("== Frames per second during transitions, 1920x1080, per effect family ==\n");
+    GlSlideWindow window(Qt::black);
+    window.setFlags(Qt::FramelessWindowHint);
+    window.setGeometry(QGuiApplication::primaryScreen()->geometry());
+    window.showFullScreen();
+    QElapsedTimer wait;
+    wait.start();
+    while (!window.isExposed() && wait.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    const QSize pixels = window.framePixels();
+    std::printf("window: %dx%d device pixels, %s\n", pixels.width(), pixels.height(),
+                window.context() ? "OpenGL" : "no OpenGL");
+    const QImage a = largePicture(1, 32).scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage b = largePicture(2, 32).scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    window.showFrame(a);
+
+    std::map<QString, std::pair<int, qint64>> families; // frames, ms
+    double slowest = 1e9;
+    QString slowestName;
+    const auto& effects = transitionEffects();
+    for (int e = 0; e < int(effects.size()); ++e) {
+        QEventLoop loop;
+        GlSlideWindow::Stats stats;
+        window.transitionMeasured = [&](int, GlSlideWindow::Stats s) { stats = s; };
+        window.transitionDone = [&] { loop.quit(); };
+        window.startTransition(e % 2 ? a : b, e, 1000);
+        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+        loop.exec();
+        auto& f = families[familyOf(effects[e].name)];
+        f.first += stats.frames;
+        f.second += stats.milliseconds;
+        const double fps = stats.milliseconds ? stats.frames * 1000.0 / stats.milliseconds : 0;
+        if (fps < slowest) {
+            slowest = fps;
+            slowestName = effects[e].name;
+        }
+    }
+    for (const auto& [family, fm] : families)
+        std::printf("  %-28s %6.1f fps\n", qPrintable(family),
+                    fm.second ? fm.first * 1000.0 / fm.second : 0.0);
+    std::printf("slowest single effect: %s, %.1f fps\n\n", qPrintable(slowestName), slowest);
+}
+
+// The same drawing into an offscreen framebuffer: what the GPU (or the
+// software renderer) costs without presenting the frames.
+void benchRaw() {
+    std::printf("== Drawing alone, offscreen 1920x1080 ==\n");
+    QOffscreenSurface surface;
+    surface.create();
+    QOpenGLContext context;
+    context.create();
+    context.makeCurrent(&surface);
+    QOpenGLFramebufferObject fbo(QSize(1920, 1080));
+    TransitionRenderer renderer;
+    renderer.initialize();
+    renderer.setOld(largePicture(1, 32).scaled(1920, 1080));
+    renderer.setNew(largePicture(2, 32).scaled(1920, 1080));
+    fbo.bind();
+    for (int effect : {-1, 0, 4, 95, 106}) {
+        renderer.prepare(effect);
+        QElapsedTimer t;
+        t.start();
+        int frames = 0;
+        while (t.elapsed() < 1000) {
+            renderer.render(effect, float(frames % 100) / 100.f, QSize(1920, 1080), Qt::black);
+            context.functions()->glFinish();
+            ++frames;
+        }
+        std::printf("  %-28s %6.1f fps\n",
+                    effect < 0 ? "still" : qPrintable(transitionEffects()[effect].name),
+                    frames * 1000.0 / t.elapsed());
+    }
+    fbo.release();
+    renderer.release();
+    context.doneCurrent();
+}
+
+qint64 statusKb(qint64 pid, const char* field) {
+    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+void benchMemory(const QString& dir) {
+    std::printf("== Peak memory of a show of 24-megapixel JPEGs (1 s each, cuts) ==\n");
+    const QList<QByteArray> jpegs{jpegOf(largePicture(3, 8), 90), jpegOf(largePicture(4, 8), 90)};
+    TProjectOptions o;
+    o.Stretch = o.KeepAspect = true;
+    o.ShowSpeed = 1;
+    o.Transition = 129;
+    for (int count : {20, 200}) {
+        const QString file = buildShow(dir + QStringLiteral("/mem%1").arg(count), jpegs, count, o);
+        QProcess engine;
+        engine.start(file, {"/s"});
+        engine.waitForStarted();
+        std::printf("  %3d pictures:", count);
+        for (int second = 1; second <= 40; ++second) {
+            QThread::msleep(1000);
+            if (second % 10 == 0)
+                std::printf("  after %2d s peak %4lld MB", second,
+                            statusKb(engine.processId(), "VmHWM:") / 1024);
+            std::fflush(stdout);
+        }
+        std::printf("  (now %lld MB)\n", statusKb(engine.processId(), "VmRSS:") / 1024);
+        engine.terminate();
+        engine.waitForFinished(5000);
+        QFile::remove(file);
+    }
+    std::printf("\n");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    QStringList parts = app.arguments().mid(1);
+    if (parts.isEmpty())
+        parts = {"startup", "fps", "memory"};
+    QTemporaryDir dir(QDir::tempPath() + "/bench-engine-XXXXXX");
+    for (const QString& part : parts) {
+        if (part == "startup")
+            benchStartup(dir.path());
+        else if (part == "fps")
+            benchFps();
+        else if (part == "raw")
+            benchRaw();
+        else if (part == "memory")
+            benchMemory(dir.path());
+        std::fflush(stdout);
+    }
+    return 0;
+}
