@@ -60,7 +60,11 @@ protected:
     PrivateDisplay m_display;
 };
 
-TEST_F(EngineEndToEnd, FullScreenShowsFirstPictureWherePlacementSaysAndEndsOnAKey) {
+// Run at a scale factor of 1 and of 2: on a high-DPI screen the picture
+// still lands pixel for pixel, in device pixels.
+class FullScreen : public EngineEndToEnd, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FullScreen, ShowsFirstPictureWherePlacementSaysAndEndsOnAKey) {
     TProjectOptions o = showOptions();
     o.Center = true;
     const QString file = buildTestScreensaver(
@@ -68,7 +72,10 @@ TEST_F(EngineEndToEnd, FullScreenShowsFirstPictureWherePlacementSaysAndEndsOnAKe
         &o);
     movePointer(5, 5);
     QProcess engine;
-    ASSERT_TRUE(start(engine, file, {"/s"})) << engine.readAllStandardError().toStdString();
+    QProcessEnvironment env;
+    env.insert("QT_SCALE_FACTOR", GetParam());
+    engine.setProcessEnvironment(env);
+    ASSERT_TRUE(start(engine, file, {"/s"})) << allStandardError(engine).toStdString();
 
     const QImage screen = grabScreen();
     ASSERT_EQ(screen.size(), QSize(1920, 1080));
@@ -85,6 +92,8 @@ TEST_F(EngineEndToEnd, FullScreenShowsFirstPictureWherePlacementSaysAndEndsOnAKe
     EXPECT_EQ(exitWithin(engine, 1000), 0);
     EXPECT_LT(timer.elapsed(), 1000);
 }
+
+INSTANTIATE_TEST_SUITE_P(ScaleFactor, FullScreen, ::testing::Values("1", "2"));
 
 TEST_F(EngineEndToEnd, SmallMouseMovesAreToleratedALargeOneEndsTheShow) {
     TProjectOptions o = showOptions();
