@@ -18,6 +18,18 @@ TEST_F(WizardTest, StartsOnWelcomeWithEmptyControlsAndNoKeyboardDefault) {
         pages << wizard->nbMain->widget(i)->objectName();
     EXPECT_EQ(pages, (QStringList{"Welcome", "Files", "Options", "Final"}));
 
+    // Side picture on the left above the button bar; Cancel at the bar's
+    // left end, Back and Next side by side at its right end.
+    wizard->show();
+    EXPECT_EQ(wizard->findChild<QWidget*>("imgSide")->geometry(), QRect(0, 0, 120, 275));
+    EXPECT_EQ(wizard->nbMain->geometry(), QRect(120, 0, 397, 275));
+    const auto barRect = [&](QWidget* w) {
+        return QRect(w->mapTo(wizard.get(), QPoint()), w->size());
+    };
+    EXPECT_EQ(barRect(wizard->Button3), QRect(0, 275, 75, 25));
+    EXPECT_EQ(barRect(wizard->Button1), QRect(367, 275, 75, 25));
+    EXPECT_EQ(barRect(wizard->Button2), QRect(442, 275, 75, 25));
+
     EXPECT_TRUE(wizard->feProjectFilename->text().isEmpty());
     EXPECT_TRUE(wizard->feOutput->text().isEmpty());
     EXPECT_FALSE(wizard->chkCompileNow->isChecked());
