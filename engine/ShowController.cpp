@@ -5,6 +5,7 @@
 #include "SlideSurface.h"
 #include "Transitions.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
@@ -28,6 +29,33 @@ ShowController::ShowController(std::shared_ptr<const ShowSource> show, SlideSurf
     m_hold.setSingleShot(true);
     connect(&m_hold, &QTimer::timeout, this, &ShowController::onHoldElapsed);
     m_surface->transitionDone = [this] { onTransitionDone(); };
+
+    m_resizeSettle.setSingleShot(true);
+    m_resizeSettle.setInterval(250);
+    connect(&m_resizeSettle, &QTimer::timeout, this, &ShowController::refreshIfResized);
+    m_surface->window()->installEventFilter(this);
+}
+
+bool ShowController::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && m_shownIndex >= 0)
+        m_resizeSettle.start();
+    return QObject::eventFilter(watched, event);
+}
+
+void ShowController::refreshIfResized() {
+    if (m_stopped || m_shownIndex < 0)
+        return;
+    if (!m_refreshWanted && framePixels() == m_shownPixels)
+        return;
+    if (m_loadingIndex >= 0 || m_transitioning) {
+        m_refreshWanted = true; // tried again when that is over
+        return;
+    }
+    m_refreshWanted = false;
+    m_refreshing = true;
+    m_loadingIndex = m_shownIndex;
+    m_shownPixels = framePixels();
+    emit loadRequested(++m_token, m_show->pictures.at(m_shownIndex), m_shownPixels);
 }
 
 ShowController::~ShowController() {
@@ -81,8 +109,21 @@ void ShowController::onLoaded(int token, const QImage& frame) {
         return;
     const int index = m_loadingIndex;
     m_loadingIndex = -1;
+    if (m_refreshing) {
+        m_refreshing = false;
+        if (m_transitioning) {
+            // A new picture is already on its way in; redo it afterwards.
+            m_refreshWanted = true;
+            return;
+        }
+        m_surface->showFrame(frame);
+        if (m_pending.isNull())
+            requestNext();
+        return;
+    }
     if (m_shownIndex < 0) {
         m_shownIndex = index;
+        m_shownPixels = frame.size();
         m_surface->showFrame(frame);
         m_hold.start(m_show->showSeconds * 1000);
         requestNext();
@@ -92,6 +133,8 @@ void ShowController::onLoaded(int token, const QImage& frame) {
     m_pendingIndex = index;
     if (m_holdElapsed)
         beginTransition();
+    else if (m_refreshWanted)
+        refreshIfResized();
 }
 
 void ShowController::onFailed(int token, const QString& message) {
@@ -100,6 +143,13 @@ void ShowController::onFailed(int token, const QString& message) {
     std::fprintf(stderr, "Skipping a picture: %s\n", qPrintable(message));
     const int index = m_loadingIndex;
     m_loadingIndex = -1;
+    if (m_refreshing) {
+        // It was shown a moment ago; keep what is on screen.
+        m_refreshing = false;
+        if (m_pending.isNull())
+            requestNext();
+        return;
+    }
     if (!m_order.remove(index) && m_shownIndex < 0) {
         m_surface->showFrame(
             messageFrame(framePixels(), m_show->background,
@@ -124,10 +174,13 @@ void ShowController::beginTransition() {
     m_pending = {};
     m_shownIndex = m_pendingIndex;
     m_pendingIndex = -1;
+    m_shownPixels = next.size();
+    m_transitioning = true;
     m_surface->startTransition(next, effect, ms);
 }
 
 void ShowController::onTransitionDone() {
+    m_transitioning = false;
     if (m_stopped)
         return;
     // The picture stays ShowSpeed seconds in all, the transition included.
@@ -135,7 +188,10 @@ void ShowController::onTransitionDone() {
                        ? 0
                        : transitionMilliseconds(m_show->showSeconds);
     m_hold.start(std::max(0, m_show->showSeconds * 1000 - ms));
-    requestNext();
+    if (m_refreshWanted || framePixels() != m_shownPixels)
+        refreshIfResized();
+    else
+        requestNext();
 }
 
 } // namespace parvell::engine

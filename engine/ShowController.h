@@ -34,7 +34,11 @@ public:
 signals:
     void loadRequested(int token, int entry, QSize framePixels);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void refreshIfResized();
     void requestNext();
     void onLoaded(int token, const QImage& frame);
     void onFailed(int token, const QString& message);
@@ -57,6 +61,13 @@ private:
     QImage m_pending;
     bool m_holdElapsed = false;
     bool m_stopped = false;
+    bool m_transitioning = false;
+    // After the window changes size the shown picture is made again for
+    // the new size, once nothing else is being loaded.
+    QTimer m_resizeSettle;
+    QSize m_shownPixels;
+    bool m_refreshWanted = false;
+    bool m_refreshing = false;
 };
 
 } // namespace parvell::engine

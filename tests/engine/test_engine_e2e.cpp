@@ -162,6 +162,31 @@ TEST_F(EngineEndToEnd, WindowModeDrawsIntoItsOwnWindowAndEscapeClosesIt) {
     EXPECT_EQ(exitWithin(engine, 2000), 0);
 }
 
+TEST_F(EngineEndToEnd, AResizedWindowGetsItsPictureMadeAgainForTheNewSize) {
+    TProjectOptions o = showOptions();
+    o.Center = true;
+    const QString file = buildTestScreensaver({solidPicture("red.png", {400, 300}, kRed)}, &o);
+    QProcess engine;
+    ASSERT_TRUE(start(engine, file, {"--window"}));
+    EXPECT_TRUE(nearColor(grabScreen().pixelColor(480, 270), kRed));
+    m_display.xdotool({"search", "--name", "Parvell slideshow", "windowsize", "1400", "800"});
+    // Centred anew in 1400x800: 500..899 across, 250..549 down. A frame
+    // merely stretched to the new size would be red at 420,200.
+    QElapsedTimer wait;
+    wait.start();
+    QImage screen;
+    do {
+        QThread::msleep(100);
+        screen = grabScreen();
+    } while (!nearColor(screen.pixelColor(420, 200), kGreen) && wait.elapsed() < 5000);
+    EXPECT_TRUE(nearColor(screen.pixelColor(420, 200), kGreen));
+    EXPECT_TRUE(nearColor(screen.pixelColor(505, 255), kRed));
+    EXPECT_TRUE(nearColor(screen.pixelColor(895, 545), kRed));
+    EXPECT_TRUE(nearColor(screen.pixelColor(1390, 790), kGreen));
+    engine.terminate();
+    engine.waitForFinished(3000);
+}
+
 TEST_F(EngineEndToEnd, DrawsIntoTheWindowItIsGivenAndEndsWhenItGoes) {
     TProjectOptions o = showOptions();
     o.Stretch = true;
