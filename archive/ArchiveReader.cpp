@@ -151,8 +151,13 @@ void ArchiveReader::readEntryTo(int index, QIODevice& out) const {
 
 QByteArray ArchiveReader::readEntry(int index) const {
     QByteArray bytes;
-    if (index >= 0 && index < m_entries.size())
-        bytes.reserve(m_entries[index].size);
+    // Reserve only what the stored bytes can honestly inflate to; the
+    // stated size alone comes from the file.
+    if (index >= 0 && index < m_entries.size()) {
+        const ArchiveEntryInfo& e = m_entries[index];
+        if (qint64(e.size) <= qint64(e.storedSize) * zlb::MaxInflateRatio + 64)
+            bytes.reserve(e.size);
+    }
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     readEntryTo(index, buffer);
