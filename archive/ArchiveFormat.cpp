@@ -317,7 +317,8 @@ QByteArray readRegistryBytes(QIODevice& in, qint64 from, qint64 to, qint32 count
     }
     if (length > (to - from) * MaxInflateRatio + 64)
         throw FormatError("the registry is too short for its entry count");
-    bytes.reserve(length);
+    // No reserve: the buffer grows with what the stream really yields, not
+    // with what the count claims.
     inflateDevice(
         in, from, to, length,
         [&](const char* data, qint64 size) {
