@@ -192,7 +192,6 @@ qint64 deflateDevice(QIODevice& in, qint64 length, QIODevice& out, int level,
     std::vector<char> input(BlockSize);
     std::vector<char> output(BlockSize);
     qint64 written = 0;
-    qint64 consumed = 0;
     qint64 left = length;
     d.zs.next_out = reinterpret_cast<Bytef*>(output.data());
     d.zs.avail_out = BlockSize;
@@ -204,7 +203,7 @@ qint64 deflateDevice(QIODevice& in, qint64 length, QIODevice& out, int level,
         d.zs.next_out = reinterpret_cast<Bytef*>(output.data());
         d.zs.avail_out = BlockSize;
         if (report && onBlock)
-            onBlock(consumed + static_cast<qint64>(d.zs.total_in));
+            onBlock(static_cast<qint64>(d.zs.total_in));
     };
 
     while (left > 0) {
