@@ -39,11 +39,8 @@ TEST(ArchiveFormat, ArchiveWithNoEntriesIsAnEmptyRegistryStreamAndATrailer) {
 TEST(ArchiveFormat, EntriesAreRawOrTheZlibStreamOfTheirLevel) {
     const QString dir = freshDir();
     const QList<QPair<QString, QByteArray>> files = {
-        {"empty.txt", {}},
-        {"noise.jpg", randomBytes(100000)},
-        {"text.bmp", textBytes(200000)},
-        {"tiny.txt", "a"},
-        {"equal.txt", "abababababab"}, // its stream is exactly as long: raw
+        {"empty.txt", {}}, {"noise.jpg", randomBytes(100000)}, {"text.bmp", textBytes(200000)},
+        {"tiny.txt", "a"}, {"equal.txt", "abababababab"}, // its stream is exactly as long: raw
     };
     ASSERT_EQ(zlibCompress("abababababab", 9).size(), 12);
     QStringList paths;
