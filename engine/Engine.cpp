@@ -54,6 +54,9 @@ int failWithMessage(const EngineArgs& args, const QString& message) {
     window.setTitle(QStringLiteral("Parvell screensaver"));
     if (args.mode == EngineArgs::Mode::FullScreen) {
         window.setFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            window.setGeometry(screen->geometry());
+        window.setCursor(Qt::BlankCursor);
         window.showFullScreen();
     } else {
         window.resize(560, 220);

@@ -315,6 +315,18 @@ TEST_P(DamagedScreensaver, EndsWithStatusOneAndAMessage) {
     engine.setProcessEnvironment(m_display.environment());
     engine.start(bad, {"/s"});
     ASSERT_TRUE(engine.waitForStarted());
+    // While it lasts, the screen carries a message: text across the middle
+    // of an otherwise plain screen.
+    QThread::msleep(2000);
+    ASSERT_EQ(engine.state(), QProcess::Running) << "the message should stay a moment";
+    const QImage screen = m_display.grab();
+    const QColor plain = screen.pixelColor(5, 5);
+    int text = 0;
+    for (int x = 300; x < 1620; ++x)
+        text += nearColor(screen.pixelColor(x, 540), plain, 40) ? 0 : 1;
+    EXPECT_GT(text, 5);
+    EXPECT_FALSE(nearColor(screen.pixelColor(960, 900), kRed));
+    EXPECT_FALSE(nearColor(screen.pixelColor(960, 900), kBlue));
     EXPECT_EQ(exitWithin(engine, 15000), 1);
     EXPECT_TRUE(engine.readAllStandardError().contains("cannot be shown"));
 }
