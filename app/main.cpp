@@ -21,6 +21,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     parvell::setApplicationIdentity();
     QApplication::setWindowIcon(parvell::programIcon());
+    // Lets the desktop match our windows to the installed entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("parvell"));
 
     parvell::TfrmMain frmMain;
     // Further arguments are ignored; the first is taken as it stands, a

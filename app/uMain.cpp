@@ -7,6 +7,7 @@
 #include "app/FileListView.h"
 #include "app/FileNameEdit.h"
 #include "app/GradientProgressBar.h"
+#include "app/InstallScreensaverCommand.h"
 #include "app/OptionControls.h"
 #include "app/ProgramPicture.h"
 #include "app/RecentProjects.h"
@@ -169,6 +170,8 @@ void TfrmMain::createActions() {
     make(Exit1, "Exit1", tr("E&xit"), QKeySequence(Qt::ALT | Qt::Key_F4), &TfrmMain::Exit1Click);
     make(Compile1, "Compile1", tr("&Compile"), QKeySequence(Qt::Key_F9), &TfrmMain::Compile1Click);
     make(Test1, "Test1", tr("&Test"), QKeySequence(Qt::CTRL | Qt::Key_F9), &TfrmMain::Test1Click);
+    make(InstallScreensaver1, "InstallScreensaver1", tr("&Install Screensaver"), QKeySequence(),
+         &TfrmMain::InstallScreensaver1Click);
     make(AddFile1, "AddFile1", tr("&Add File"), QKeySequence(Qt::Key_Insert),
          &TfrmMain::AddFile1Click);
     make(RemoveFile1, "RemoveFile1", tr("&Remove File"), QKeySequence(Qt::CTRL | Qt::Key_Delete),
@@ -199,6 +202,7 @@ void TfrmMain::createMenus() {
     project->setObjectName(QStringLiteral("Project1"));
     project->addAction(Compile1);
     project->addAction(Test1);
+    project->addAction(InstallScreensaver1);
     project->addSeparator();
     project->addAction(AddFile1);
     project->addAction(RemoveFile1);
@@ -488,6 +492,17 @@ void TfrmMain::Test1Click() {
         if (!name.isEmpty() && info.isFile())
             shell::startProgram(info.absoluteFilePath(), {QStringLiteral("/s")});
         UpdateCommandStates();
+    });
+}
+
+void TfrmMain::InstallScreensaver1Click() {
+    command([this] {
+        // The file a Compile of this project writes, whether or not the
+        // edit holds a name yet; the command itself explains a missing file.
+        const QString name = ProjectFileName().isEmpty()
+                                 ? m_output->fileName()
+                                 : BuildOutputFileName(ProjectFileName(), m_output->fileName());
+        installScreensaverCommand(this, name);
     });
 }
 

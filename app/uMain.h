@@ -74,6 +74,7 @@ public slots:
     void Exit1Click();
     void Compile1Click();
     void Test1Click();
+    void InstallScreensaver1Click();
     void AddFile1Click();
     void RemoveFile1Click();
     void CheckFiles1Click();
@@ -123,6 +124,7 @@ private:
     QAction* Exit1 = nullptr;
     QAction* Compile1 = nullptr;
     QAction* Test1 = nullptr;
+    QAction* InstallScreensaver1 = nullptr;
     QAction* AddFile1 = nullptr;
     QAction* RemoveFile1 = nullptr;
     QAction* CheckFiles1 = nullptr;

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QItemSelectionModel>
@@ -510,4 +511,29 @@ TEST_F(MainWindow, TestStartsTheOutputWithSlashSAndOnlyWhenItExists) {
     action("Test1")->trigger();
     ASSERT_EQ(started.size(), 2);
     EXPECT_EQ(started[1], (QStringList{built, "/s"}));
+}
+
+TEST_F(MainWindow, InstallScreensaverRegistersTheBuiltFileOrSaysToCompileFirst) {
+    window->LoadProject(path("show.pvpr"));
+    action("InstallScreensaver1")->trigger();
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages[0].text.contains("compile the project first"))
+        << dialogs.messages[0].text.toStdString();
+
+    // An xscreensaver of our own on the search path stands for the real one.
+    using namespace parvell::test;
+    const QString tools = freshDir("tools");
+    writeFile(tools + "/xscreensaver", "#!/bin/sh\n");
+    QFile::setPermissions(tools + "/xscreensaver", QFile::ReadOwner | QFile::ExeOwner);
+    qputenv("PATH", QFile::encodeName(tools) + ":" + qgetenv("PATH"));
+    writeFile(path("show.scr"), "#!/bin/sh\n");
+    QFile::setPermissions(path("show.scr"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    action("InstallScreensaver1")->trigger(); // the edit is empty: the project's own name
+    ASSERT_EQ(dialogs.messages.size(), 2);
+    EXPECT_EQ(dialogs.messages[1].icon, QMessageBox::Information);
+    const QByteArray settings = readFile(QDir::homePath() + "/.xscreensaver");
+    EXPECT_TRUE(settings.contains(QFile::encodeName(path("show.scr")) + " -root"))
+        << settings.data();
+    EXPECT_TRUE(action("InstallScreensaver1")->isEnabled());
 }
