@@ -159,8 +159,15 @@ int runEngine(const EngineArgs& args, const QString& ownFile) {
                                    QStringLiteral("Cannot draw into the window: %1").arg(error));
     }
 
+    auto stage = [&sinceStart](const char* what) {
+        if (statsWanted())
+            std::fprintf(stderr, "parvell-engine: %s after %lld ms\n", what,
+                         static_cast<long long>(sinceStart.elapsed()));
+    };
+    stage("archive opened");
     QString why;
     const bool gl = openGlUsable(&why);
+    stage("OpenGL probed");
     if (!gl)
         say(QStringLiteral("OpenGL is not available (%1); the show runs with plain cuts.")
                 .arg(why));
@@ -190,14 +197,6 @@ int runEngine(const EngineArgs& args, const QString& ownFile) {
             host->embed(w);
         }
         surfaces.push_back(std::move(surface));
-    }
-
-    if (statsWanted()) {
-        surfaces.front()->firstFramePresented = [&sinceStart] {
-            std::fprintf(stderr, "parvell-engine: first frame on screen after %lld ms\n",
-                         static_cast<long long>(sinceStart.elapsed()));
-            std::fflush(stderr);
-        };
     }
 
     std::vector<std::unique_ptr<ShowController>> controllers;
@@ -232,7 +231,22 @@ int runEngine(const EngineArgs& args, const QString& ownFile) {
             QTimer::singleShot(messageMs, qApp, [] { QCoreApplication::exit(1); });
         });
     }));
-    checking->start(QThread::LowPriority);
+    // Reading the whole file competes with the first picture for the disk
+    // and the processor, so the check waits until that is on screen (or a
+    // moment, should the first picture never come).
+    bool checkStarted = false;
+    auto startChecking = [&checkStarted, &checking] {
+        if (!checkStarted) {
+            checkStarted = true;
+            checking->start(QThread::LowPriority);
+        }
+    };
+    surfaces.front()->firstFramePresented = [&stage, startChecking] {
+        stage("first frame on screen");
+        std::fflush(stderr);
+        startChecking();
+    };
+    QTimer::singleShot(3000, qApp, startChecking);
 
     const int status = QGuiApplication::exec();
 

@@ -12,8 +12,11 @@
 #include <QProcess>
 #include <QRasterWindow>
 #include <QThread>
+#include <QVariant>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 using namespace parvell::test;
 
@@ -31,6 +34,14 @@ TProjectOptions showOptions() {
     return o;
 }
 
+// How soon the engine must be gone after the user ends it. Sanitizer
+// builds are several times slower and check for leaks on the way out.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kQuitMs = 5000;
+#else
+constexpr int kQuitMs = 1000;
+#endif
+
 // Waits for the process to end; its exit status, or -1 if it did not.
 int exitWithin(QProcess& process, int ms) {
     if (!process.waitForFinished(ms)) {
@@ -39,6 +50,11 @@ int exitWithin(QProcess& process, int ms) {
         return -1;
     }
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << "the engine crashed";
+    // Kept for the test's own checks, and shown when the status is not 0.
+    const QByteArray messages = allStandardError(process);
+    process.setProperty("stderrSeen", messages);
+    if (process.exitCode() != 0)
+        std::fprintf(stderr, "engine's messages:\n%s\n", messages.constData());
     return process.exitCode();
 }
 
@@ -89,8 +105,8 @@ TEST_P(FullScreen, ShowsFirstPictureWherePlacementSaysAndEndsOnAKey) {
     QElapsedTimer timer;
     timer.start();
     pressKey();
-    EXPECT_EQ(exitWithin(engine, 1000), 0);
-    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_EQ(exitWithin(engine, kQuitMs), 0);
+    EXPECT_LT(timer.elapsed(), kQuitMs);
 }
 
 INSTANTIATE_TEST_SUITE_P(ScaleFactor, FullScreen, ::testing::Values("1", "2"));
@@ -111,7 +127,7 @@ TEST_F(EngineEndToEnd, SmallMouseMovesAreToleratedALargeOneEndsTheShow) {
     movePointer(503, 503);
     EXPECT_FALSE(engine.waitForFinished(500));
     movePointer(700, 700);
-    EXPECT_EQ(exitWithin(engine, 1000), 0);
+    EXPECT_EQ(exitWithin(engine, kQuitMs), 0);
 }
 
 TEST_F(EngineEndToEnd, MovesOnToTheNextPictureAndSkipsOnesThatCannotBeDecoded) {
@@ -240,7 +256,7 @@ TEST_F(EngineEndToEnd, AMissingWindowIsAnErrorNotACrash) {
     engine.setProcessEnvironment(m_display.environment());
     engine.start(file, {"-window-id", "0x7ffffff"});
     EXPECT_EQ(exitWithin(engine, 5000), 1);
-    EXPECT_TRUE(engine.readAllStandardError().contains("0x7ffffff"));
+    EXPECT_TRUE(allStandardError(engine).contains("0x7ffffff"));
 }
 
 TEST_F(EngineEndToEnd, AnArchiveWithoutPicturesShowsTheBackgroundAndSaysSo) {
@@ -258,7 +274,7 @@ TEST_F(EngineEndToEnd, AnArchiveWithoutPicturesShowsTheBackgroundAndSaysSo) {
         other += nearColor(screen.pixelColor(x, 540), kGreen) ? 0 : 1;
     EXPECT_GT(other, 5);
     pressKey();
-    EXPECT_EQ(exitWithin(engine, 1000), 0);
+    EXPECT_EQ(exitWithin(engine, kQuitMs), 0);
 }
 
 TEST_F(EngineEndToEnd, WithoutOpenGlTheShowRunsWithCutsAndSaysSo) {
@@ -272,7 +288,7 @@ TEST_F(EngineEndToEnd, WithoutOpenGlTheShowRunsWithCutsAndSaysSo) {
     ASSERT_TRUE(start(engine, file, {"/s"}));
     EXPECT_TRUE(nearColor(grabScreen().pixelColor(960, 540), kRed));
     pressKey();
-    EXPECT_EQ(exitWithin(engine, 1000), 0);
+    EXPECT_EQ(exitWithin(engine, kQuitMs), 0);
     EXPECT_TRUE(allStandardError(engine).contains("plain cuts"));
 }
 
@@ -328,7 +344,7 @@ TEST_P(DamagedScreensaver, EndsWithStatusOneAndAMessage) {
     EXPECT_FALSE(nearColor(screen.pixelColor(960, 900), kRed));
     EXPECT_FALSE(nearColor(screen.pixelColor(960, 900), kBlue));
     EXPECT_EQ(exitWithin(engine, 15000), 1);
-    EXPECT_TRUE(engine.readAllStandardError().contains("cannot be shown"));
+    EXPECT_TRUE(allStandardError(engine).contains("cannot be shown"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
