@@ -3,6 +3,7 @@
 #include "support/Sandbox.h"
 
 #include <archive/ArchiveReader.h>
+#include <project/BuildScreensaver.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -300,6 +301,40 @@ TEST_F(EngineEndToEnd, NoArgumentShowsWhatThisIsAndHowToRunIt) {
     EXPECT_FALSE(engine.waitForFinished(800)) << "the About window should stay until closed";
     engine.terminate();
     engine.waitForFinished(3000);
+}
+
+TEST_F(EngineEndToEnd, TheDemoProjectRunsFullScreenWithTransitions) {
+    const QString dir = freshDir("demo");
+    QProcess make;
+    make.start("bash", {PARVELL_SOURCE_DIR "/scripts/make-demo.sh", dir});
+    ASSERT_TRUE(make.waitForFinished(20000));
+    const QString project = QString::fromLocal8Bit(make.readAllStandardOutput()).trimmed();
+    const TProjectData data = ReadProjectFile(project);
+    ASSERT_GE(data.Paths.size(), 2);
+    TBuildRequest request;
+    request.ProjectFileName = project;
+    request.Paths = data.Paths;
+    request.StubFileName = engineFile();
+    request.OutputName = dir + "/demo.scr";
+    const TBuildResult built = BuildScreensaver(request);
+    ASSERT_TRUE(built.Built);
+
+    QProcess engine;
+    ASSERT_TRUE(start(engine, built.OutputFileName, {"/s"}));
+    const QImage first = grabScreen();
+    // The demo changes pictures every few seconds with a random effect;
+    // the engine reports each transition it has drawn.
+    QElapsedTimer wait;
+    wait.start();
+    while (!allStandardError(engine).contains("transition \"") && wait.elapsed() < 20000) {
+        engine.waitForReadyRead(200);
+        engine.setProperty("stderrSeen", allStandardError(engine));
+    }
+    EXPECT_TRUE(allStandardError(engine).contains("transition \""));
+    QThread::msleep(300);
+    EXPECT_NE(grabScreen(), first) << "the second picture should be on screen";
+    pressKey();
+    EXPECT_EQ(exitWithin(engine, kQuitMs), 0);
 }
 
 // Damaged screensavers: each must end with status 1 and a message, never
