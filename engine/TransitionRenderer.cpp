@@ -95,10 +95,13 @@ void TransitionRenderer::render(int effect, float progress, const QSize& pixels,
     glViewport(0, 0, pixels.width(), pixels.height());
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
-    glClearColor(background.redF(), background.greenF(), background.blueF(), 1.f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    if (!m_ready || !m_old)
+    if (!m_ready || !m_old) {
+        glClearColor(background.redF(), background.greenF(), background.blueF(), 1.f);
+        glClear(GL_COLOR_BUFFER_BIT);
         return;
+    }
+    // The quad covers every pixel, so there is nothing to clear: under a
+    // software renderer a clear is a whole extra pass over the screen.
     if (effect != kStill && !m_new)
         effect = kStill;
     QOpenGLTexture* first = m_old.get();
