@@ -38,7 +38,9 @@ namespace {
 
 const QSize kLarge(6000, 4000); // 24 megapixels
 
-QString engineFile() { return QStringLiteral(PARVELL_BIN_DIR "/stub.bin"); }
+QString engineFile() {
+    return QStringLiteral(PARVELL_BIN_DIR "/stub.bin");
+}
 
 QByteArray jpegOf(const QImage& image, int quality) {
     QByteArray bytes;
@@ -57,8 +59,9 @@ QImage largePicture(quint32 seed, int grain) {
         auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
         for (int x = 0; x < img.width(); ++x) {
             const int n = grain ? int(rng.bounded(grain)) : 0;
-            line[x] = qRgb((x * 255 / kLarge.width() + n) & 255, (y * 255 / kLarge.height() + n) & 255,
-                           ((x + y) / 40 + seed * 37 + n) & 255);
+            line[x] =
+                qRgb((x * 255 / kLarge.width() + n) & 255, (y * 255 / kLarge.height() + n) & 255,
+                     ((x + y) / 40 + seed * 37 + n) & 255);
         }
     }
     return img;
@@ -69,7 +72,8 @@ QString buildShow(const QString& dir, const QList<QByteArray>& jpegs, int count,
     QStringList paths;
     QDir().mkpath(dir + "/pictures");
     for (int i = 0; i < count; ++i) {
-        const QString path = QStringLiteral("%1/pictures/picture%2.jpg").arg(dir).arg(i, 4, 10, QLatin1Char('0'));
+        const QString path =
+            QStringLiteral("%1/pictures/picture%2.jpg").arg(dir).arg(i, 4, 10, QLatin1Char('0'));
         QFile f(path);
         f.open(QIODevice::WriteOnly);
         f.write(jpegs.at(i % jpegs.size()));
@@ -140,17 +144,34 @@ void benchStartup(const QString& dir) {
 
 QString familyOf(const QString& name) {
     static const std::pair<const char*, const char*> rules[] = {
-        {"fade", "fades"},         {"Soft wipe", "soft wipes"}, {"Checker", "checkerboards"},
-        {"Wipe", "wipes"},         {"Push", "slides, pushes, covers"},
-        {"Cover", "slides, pushes, covers"}, {"Uncover", "slides, pushes, covers"},
-        {"Barn", "barn doors"},    {"blinds", "blinds and slats"}, {"slats", "blinds and slats"},
-        {"Iris", "iris shapes"},   {"Clock", "clock and radial"},  {"clock", "clock and radial"},
-        {"Fan", "clock and radial"}, {"Radial", "clock and radial"},
-        {"Random", "random blocks, dissolves"}, {"issolve", "random blocks, dissolves"},
-        {"Zoom", "zooms"},         {"Spin", "rotations, flips"}, {"Turn", "rotations, flips"},
-        {"Swirl", "rotations, flips"}, {"Card", "rotations, flips"},
-        {"Pixelate", "pixelation"}, {"Ripple", "ripples, waves"}, {"Water", "ripples, waves"},
-        {"waves", "ripples, waves"}, {"Wavy", "ripples, waves"}, {"Zigzag", "ripples, waves"}};
+        {"fade", "fades"},
+        {"Soft wipe", "soft wipes"},
+        {"Checker", "checkerboards"},
+        {"Wipe", "wipes"},
+        {"Push", "slides, pushes, covers"},
+        {"Cover", "slides, pushes, covers"},
+        {"Uncover", "slides, pushes, covers"},
+        {"Barn", "barn doors"},
+        {"blinds", "blinds and slats"},
+        {"slats", "blinds and slats"},
+        {"Iris", "iris shapes"},
+        {"Clock", "clock and radial"},
+        {"clock", "clock and radial"},
+        {"Fan", "clock and radial"},
+        {"Radial", "clock and radial"},
+        {"Random", "random blocks, dissolves"},
+        {"issolve", "random blocks, dissolves"},
+        {"Zoom", "zooms"},
+        {"Spin", "rotations, flips"},
+        {"Turn", "rotations, flips"},
+        {"Swirl", "rotations, flips"},
+        {"Card", "rotations, flips"},
+        {"Pixelate", "pixelation"},
+        {"Ripple", "ripples, waves"},
+        {"Water", "ripples, waves"},
+        {"waves", "ripples, waves"},
+        {"Wavy", "ripples, waves"},
+        {"Zigzag", "ripples, waves"}};
     for (const auto& [key, family] : rules)
         if (name.contains(QLatin1String(key)))
             return QString::fromLatin1(family);
@@ -170,8 +191,10 @@ void benchFps() {
     const QSize pixels = window.framePixels();
     std::printf("window: %dx%d device pixels, %s\n", pixels.width(), pixels.height(),
                 window.context() ? "OpenGL" : "no OpenGL");
-    const QImage a = largePicture(1, 32).scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    const QImage b = largePicture(2, 32).scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage a =
+        largePicture(1, 32).scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage b =
+        largePicture(2, 32).scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     window.showFrame(a);
 
     std::map<QString, std::pair<int, qint64>> families; // frames, ms
@@ -283,6 +306,10 @@ int main(int argc, char** argv) {
         parts = {"startup", "fps", "memory"};
     QTemporaryDir dir(QDir::tempPath() + "/bench-engine-XXXXXX");
     for (const QString& part : parts) {
+        // Figures on a shared machine mean little without its load.
+        QFile load("/proc/loadavg");
+        if (load.open(QIODevice::ReadOnly))
+            std::printf("[load average %s]\n", load.readAll().trimmed().constData());
         if (part == "startup")
             benchStartup(dir.path());
         else if (part == "fps")
