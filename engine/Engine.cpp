@@ -214,13 +214,16 @@ int runEngine(const EngineArgs& args, const QString& ownFile) {
     // The whole archive is checked once, behind the show's back.
     ArchiveVerifier verifier(ownFile, show->archive->archiveOffset());
     const int messageMs = args.mode == Mode::Embedded ? 0 : kMessageMilliseconds;
-    std::unique_ptr<QThread> checking(QThread::create([&verifier, &controllers, &surfaces, show,
-                                                       messageMs] {
+    std::unique_ptr<QThread> checking(QThread::create([&verifier, &controllers, &surfaces, &guard,
+                                                       show, messageMs] {
         QString message;
         if (verifier.run(&message) != ArchiveVerifier::Result::Damaged)
             return;
-        QMetaObject::invokeMethod(qApp, [message, &controllers, &surfaces, show, messageMs] {
+        QMetaObject::invokeMethod(qApp, [message, &controllers, &surfaces, &guard, show,
+                                         messageMs] {
             say(QStringLiteral("This screensaver cannot be shown: %1").arg(message));
+            // Dismissing the message does not make the failure a success.
+            guard.setExitCode(1);
             for (auto& c : controllers)
                 c->stop();
             for (auto& s : surfaces)

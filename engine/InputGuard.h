@@ -15,6 +15,9 @@ public:
     enum class Kind { Screensaver, Window };
     explicit InputGuard(Kind kind, int exitCode = 0, QObject* parent = nullptr);
 
+    // The status the program ends with when the user ends it.
+    void setExitCode(int code) { m_exitCode = code; }
+
     // How far the pointer may wander, in logical pixels.
     static constexpr int MoveTolerance = 8;
 

@@ -378,7 +378,9 @@ TEST_P(DamagedScreensaver, EndsWithStatusOneAndAMessage) {
     EXPECT_GT(text, 5);
     EXPECT_FALSE(nearColor(screen.pixelColor(960, 900), kRed));
     EXPECT_FALSE(nearColor(screen.pixelColor(960, 900), kBlue));
-    EXPECT_EQ(exitWithin(engine, 15000), 1);
+    // Dismissing the message early still ends with the failure's status.
+    m_display.xdotool({"key", "space"});
+    EXPECT_EQ(exitWithin(engine, 5000), 1);
     EXPECT_TRUE(allStandardError(engine).contains("cannot be shown"));
 }
 
