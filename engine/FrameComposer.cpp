@@ -40,10 +40,47 @@ QImage composeFrame(const QImage& picture, const QSize& screen, const PlacementO
     return frame;
 }
 
+namespace {
+
+// A picture shown at its own size that is larger than the screen: only
+// the part on screen is decoded, so a huge picture costs no more memory
+// than the screen. Null when the format or an EXIF turn rules this out;
+// the caller then decodes the whole picture.
+QImage decodeVisiblePart(const QByteArray& bytes, const QString& name, const QRect& placed,
+                         const QRect& visible) {
+    const QByteArray format = decoders::formatForExtension(decoders::lowerExtension(name));
+    // Our own PCX reader and the Targa fix-up live behind decodePicture.
+    if (format.isEmpty() || format == "pcx" || format == "tga")
+        return {};
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    if (reader.transformation() != QImageIOHandler::TransformationNone)
+        return {};
+    reader.setClipRect(visible.translated(-placed.topLeft()));
+    return reader.read();
+}
+
+} // namespace
+
 QImage composePictureFrame(const QByteArray& bytes, const QString& name, const QSize& screen,
                            const PlacementOptions& placement, const QColor& background,
                            QString* error) {
     const QSize natural = pictureSize(bytes, name);
+    if (natural.isValid()) {
+        const QRect placed = placePicture(natural, screen, placement);
+        const QRect visible = placed & QRect(QPoint(0, 0), screen);
+        if (placed.size() == natural && visible != placed && !visible.isEmpty()) {
+            const QImage part = decodeVisiblePart(bytes, name, placed, visible);
+            if (part.size() == visible.size()) {
+                QImage frame(screen, QImage::Format_RGB32);
+                frame.fill(background);
+                QPainter(&frame).drawImage(visible.topLeft(), part);
+                return frame;
+            }
+        }
+    }
     const QSize bound = natural.isValid() ? decodeBound(natural, screen, placement) : QSize();
     QImage picture = decoders::decodePicture(bytes, name, bound, error);
     if (picture.isNull())

@@ -1,0 +1,106 @@
+#include "FrameComposer.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QPainter>
+
+using namespace parvell::engine;
+
+namespace {
+
+// Four coloured quarters, so any shift or flip of the visible part shows.
+QImage quarters(const QSize& size) {
+    QImage img(size, QImage::Format_RGB32);
+    QPainter p(&img);
+    const int w = size.width() / 2, h = size.height() / 2;
+    p.fillRect(0, 0, w, h, QColor(200, 0, 0));
+    p.fillRect(w, 0, size.width() - w, h, QColor(0, 200, 0));
+    p.fillRect(0, h, w, size.height() - h, QColor(0, 0, 200));
+    p.fillRect(w, h, size.width() - w, size.height() - h, QColor(200, 200, 0));
+    return img;
+}
+
+QByteArray encode(const QImage& img, const char* format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, format, 100);
+    return bytes;
+}
+
+int differing(const QImage& a, const QImage& b, int tolerance) {
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            n += (std::abs(qRed(p) - qRed(q)) > tolerance ||
+                  std::abs(qGreen(p) - qGreen(q)) > tolerance ||
+                  std::abs(qBlue(p) - qBlue(q)) > tolerance);
+        }
+    return n;
+}
+
+struct ComposeCase {
+    const char* name;
+    QSize picture;
+    PlacementOptions placement;
+};
+
+class ComposeTable : public ::testing::TestWithParam<ComposeCase> {};
+
+// Whatever shortcut the decoding takes (scaled while decoding, only the
+// visible part), the frame is the picture placed as the rules say.
+TEST_P(ComposeTable, FrameEqualsThePlacedPicture) {
+    const ComposeCase& c = GetParam();
+    const QSize screen(320, 200);
+    const QImage picture = quarters(c.picture);
+    for (const char* format : {"png", "jpg", "bmp"}) {
+        SCOPED_TRACE(format);
+        const QString name = QStringLiteral("picture.%1").arg(format);
+        QString error;
+        const QImage frame = composePictureFrame(encode(picture, format), name, screen, c.placement,
+                                                 Qt::black, &error);
+        ASSERT_FALSE(frame.isNull()) << error.toStdString();
+        ASSERT_EQ(frame.size(), screen);
+        const QImage expected = composeFrame(picture, screen, c.placement, Qt::black);
+        // Edges between quarters may blur by a pixel when scaled.
+        EXPECT_LT(differing(frame, expected, 40), screen.width() * 6);
+    }
+}
+
+PlacementOptions natural(bool center) {
+    PlacementOptions o;
+    o.center = center;
+    return o;
+}
+PlacementOptions fitted() {
+    PlacementOptions o;
+    o.autoSize = o.keepAspect = o.center = true;
+    return o;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, ComposeTable,
+                         ::testing::Values(ComposeCase{"small", {100, 60}, natural(true)},
+                                           ComposeCase{"huge centred", {1000, 700}, natural(true)},
+                                           ComposeCase{
+                                               "huge top-left", {1000, 700}, natural(false)},
+                                           ComposeCase{"huge fitted", {1000, 700}, fitted()}),
+                         [](const auto& info) {
+                             std::string n = info.param.name;
+                             for (char& ch : n)
+                                 if (ch == ' ' || ch == '-')
+                                     ch = '_';
+                             return n;
+                         });
+
+TEST(ComposeFrame, UndecodableBytesGiveANullFrameAndAReason) {
+    QString error;
+    EXPECT_TRUE(
+        composePictureFrame("not a picture", "x.png", {64, 64}, {}, Qt::black, &error).isNull());
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(
+        composePictureFrame("whatever", "x.unknown", {64, 64}, {}, Qt::black, &error).isNull());
+}
+
+} // namespace
