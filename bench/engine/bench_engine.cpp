@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <tuple>
 
 using namespace parvell::engine;
 
@@ -271,16 +272,21 @@ qint64 statusKb(qint64 pid, const char* field) {
 void benchMemory(const QString& dir) {
     std::printf("== Peak memory of a show of 24-megapixel JPEGs (1 s each, cuts) ==\n");
     const QList<QByteArray> jpegs{jpegOf(largePicture(3, 8), 90), jpegOf(largePicture(4, 8), 90)};
-    TProjectOptions o;
-    o.Stretch = o.KeepAspect = true;
-    o.ShowSpeed = 1;
-    o.Transition = 129;
-    for (int count : {20, 200}) {
+    TProjectOptions fitted;
+    fitted.Stretch = fitted.KeepAspect = true;
+    fitted.ShowSpeed = 1;
+    fitted.Transition = 129;
+    TProjectOptions natural = fitted;
+    natural.Stretch = natural.KeepAspect = false;
+    natural.Center = true;
+    const std::tuple<int, TProjectOptions, const char*> runs[] = {
+        {20, fitted, "fitted"}, {200, fitted, "fitted"}, {200, natural, "own size"}};
+    for (const auto& [count, o, how] : runs) {
         const QString file = buildShow(dir + QStringLiteral("/mem%1").arg(count), jpegs, count, o);
         QProcess engine;
         engine.start(file, {"/s"});
         engine.waitForStarted();
-        std::printf("  %3d pictures:", count);
+        std::printf("  %3d pictures, %-8s:", count, how);
         for (int second = 1; second <= 40; ++second) {
             QThread::msleep(1000);
             if (second % 10 == 0)
