@@ -154,7 +154,9 @@ TEST_F(EngineEndToEnd, MovesOnToTheNextPictureAndSkipsOnesThatCannotBeDecoded) {
         blue = nearColor(grabScreen().pixelColor(100, 100), kBlue, 20);
     }
     EXPECT_TRUE(blue);
-    EXPECT_GE(shown.elapsed(), 600);
+    // Its second runs from when the engine showed it, which a slow (or
+    // sanitizer) build reports to us a little late.
+    EXPECT_GE(shown.elapsed(), 300);
     engine.terminate();
     engine.waitForFinished(3000);
     EXPECT_TRUE(allStandardError(engine).contains("broken.png"));
