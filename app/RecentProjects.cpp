@@ -1,5 +1,7 @@
 #include "app/RecentProjects.h"
 
+#include "app/StoredSettings.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QSettings>
@@ -111,9 +113,5 @@ void TRecentProjectList::save(QSettings& settings) const {
     for (int i = 0; i < m_items.size(); ++i)
         settings.setValue(entryKey(i), m_items[i]);
     settings.endGroup();
-    settings.sync();
-    if (settings.status() != QSettings::NoError)
-        throw std::runtime_error(QStringLiteral("Cannot write the settings file %1")
-                                     .arg(settings.fileName())
-                                     .toStdString());
+    syncSettings(settings);
 }

@@ -108,6 +108,10 @@ void saveFormPlacement(QWidget* window, QSettings& settings) {
                                                                            : stateNormal));
     settings.setValue(QStringLiteral("ActiveControl"), focusName);
     settings.endGroup();
+    syncSettings(settings);
+}
+
+void syncSettings(QSettings& settings) {
     settings.sync();
     if (settings.status() != QSettings::NoError)
         throw std::runtime_error(QStringLiteral("Cannot write the settings file %1")

@@ -17,3 +17,7 @@ void restoreFormPlacement(QWidget* window, QSettings& settings);
 // cannot be written.
 void saveFormPlacement(QWidget* window);
 void saveFormPlacement(QWidget* window, QSettings& settings);
+
+// Writes what the settings hold to disk; throws an error naming the settings
+// file when that fails, so a lost setting never goes unnoticed.
+void syncSettings(QSettings& settings);
