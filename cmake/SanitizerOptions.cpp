@@ -1,5 +1,12 @@
-// Options for the sanitizer build, compiled into every test program so that
-// they hold however the test is started (ctest, a debugger, by hand).
+// Options for the sanitizer build, compiled into the engine and into every
+// test program so that they hold however the program is started (ctest, a
+// debugger, by hand).
+//
+// Define PARVELL_SKIP_LEAK_CHECK in programs that draw with OpenGL on the X
+// server: the GL driver is unloaded before the leak check runs and leaves
+// blocks whose stacks no suppression can name, and following them with the
+// slow unwinder makes every start take many seconds. Memory errors are still
+// caught there.
 
 extern "C" {
 
@@ -19,14 +26,11 @@ const char* __lsan_default_suppressions() {
 }
 
 // Qt's libraries and ours both carry some of the same inline statics.
-// Programs that draw with OpenGL on the X server skip the leak check: the GL
-// driver is unloaded before the check runs and leaves blocks whose stacks no
-// suppression can name. Memory errors are still caught there.
 const char* __asan_default_options() {
-#ifdef PARVELL_TEST_PLATFORM
-    if (__builtin_strcmp(PARVELL_TEST_PLATFORM, "xvfb") == 0)
-        return "detect_odr_violation=0:detect_leaks=0";
-#endif
+#ifdef PARVELL_SKIP_LEAK_CHECK
+    return "detect_odr_violation=0:detect_leaks=0";
+#else
     return "detect_odr_violation=0";
+#endif
 }
 }
