@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace parvell::test {
 
 FixturePicture solidPicture(const QString& name, const QSize& size, const QColor& color) {
@@ -83,6 +85,16 @@ bool startAndWaitForFirstFrame(QProcess& process, const PrivateDisplay& display,
             QThread::msleep(300);
             return true;
         }
+    }
+    // Whatever it said is the first clue to why it never got there.
+    std::fprintf(stderr, "no first frame within %d ms; the engine said:\n%s\n", timeoutMs,
+                 seen.constData());
+    if (qEnvironmentVariableIsSet("PARVELL_DEBUG_HANG")) {
+        QProcess gdb;
+        gdb.start("gdb", {"-p", QString::number(process.processId()), "-batch", "-ex",
+                          "thread apply all bt"});
+        gdb.waitForFinished(60000);
+        std::fprintf(stderr, "%s\n", gdb.readAllStandardOutput().constData());
     }
     return false;
 }

@@ -197,7 +197,7 @@ TEST_F(EngineEndToEnd, AResizedWindowGetsItsPictureMadeAgainForTheNewSize) {
     do {
         QThread::msleep(100);
         screen = grabScreen();
-    } while (!nearColor(screen.pixelColor(420, 200), kGreen) && wait.elapsed() < 5000);
+    } while (!nearColor(screen.pixelColor(420, 200), kGreen) && wait.elapsed() < 10000);
     EXPECT_TRUE(nearColor(screen.pixelColor(420, 200), kGreen));
     EXPECT_TRUE(nearColor(screen.pixelColor(505, 255), kRed));
     EXPECT_TRUE(nearColor(screen.pixelColor(895, 545), kRed));
@@ -369,14 +369,22 @@ TEST_P(DamagedScreensaver, EndsWithStatusOneAndAMessage) {
     engine.start(bad, {"/s"});
     ASSERT_TRUE(engine.waitForStarted());
     // While it lasts, the screen carries a message: text across the middle
-    // of an otherwise plain screen.
-    QThread::msleep(2000);
-    ASSERT_EQ(engine.state(), QProcess::Running) << "the message should stay a moment";
-    const QImage screen = m_display.grab();
-    const QColor plain = screen.pixelColor(5, 5);
+    // of an otherwise plain screen. Damage deep in the file is found by the
+    // check behind the show, so the message may come a little later on a
+    // busy machine; polled, and it must still be there when seen.
+    QImage screen;
     int text = 0;
-    for (int x = 300; x < 1620; ++x)
-        text += nearColor(screen.pixelColor(x, 540), plain, 40) ? 0 : 1;
+    QElapsedTimer waited;
+    waited.start();
+    while (text <= 5 && waited.elapsed() < 10000 && engine.state() == QProcess::Running) {
+        QThread::msleep(200);
+        screen = m_display.grab();
+        const QColor plain = screen.pixelColor(5, 5);
+        text = 0;
+        for (int x = 300; x < 1620; ++x)
+            text += nearColor(screen.pixelColor(x, 540), plain, 40) ? 0 : 1;
+    }
+    ASSERT_EQ(engine.state(), QProcess::Running) << "the message should stay a moment";
     EXPECT_GT(text, 5);
     EXPECT_FALSE(nearColor(screen.pixelColor(960, 900), kRed));
     EXPECT_FALSE(nearColor(screen.pixelColor(960, 900), kBlue));

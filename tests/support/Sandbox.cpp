@@ -45,6 +45,12 @@ void initSandbox() {
     qunsetenv("XDG_CURRENT_DESKTOP");
     qunsetenv("DESKTOP_SESSION");
     qunsetenv("XSCREENSAVER_WINDOW");
+    // No session bus either. Without an address libdbus would start one
+    // through the X server, and that can stall a program's first event
+    // loop for good on a busy machine; a socket that is not there fails at
+    // once.
+    qputenv("DBUS_SESSION_BUS_ADDRESS",
+            QFile::encodeName(QStringLiteral("unix:path=%1/runtime/no-session-bus").arg(base)));
 }
 
 void cleanupSandbox() {
