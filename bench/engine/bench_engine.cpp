@@ -92,9 +92,13 @@ QString buildShow(const QString& dir, const QList<QByteArray>& jpegs, int count,
     return result.OutputFileName;
 }
 
-// Milliseconds from starting the engine until it says its first frame is
-// on screen; -1 when it never does.
-qint64 timeToFirstFrame(const QString& file) {
+struct StartAndQuit {
+    qint64 firstFrameMs = -1; // start until it says its first frame is on screen
+    qint64 quitMs = -1;       // a key press until the process is gone
+};
+
+StartAndQuit startAndQuit(const QString& file) {
+    StartAndQuit result;
     QProcess engine;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("PARVELL_ENGINE_STATS", "1");
@@ -103,14 +107,20 @@ qint64 timeToFirstFrame(const QString& file) {
     clock.start();
     engine.start(file, {"/s"});
     QByteArray err;
-    qint64 result = -1;
     while (clock.elapsed() < 60000 && engine.state() != QProcess::NotRunning) {
         engine.waitForReadyRead(5);
         err += engine.readAllStandardError();
         if (err.contains("first frame on screen")) {
-            result = clock.elapsed();
+            result.firstFrameMs = clock.elapsed();
             break;
         }
+    }
+    if (result.firstFrameMs >= 0) {
+        // Includes starting xdotool, a few milliseconds.
+        clock.restart();
+        QProcess::execute("xdotool", {"key", "space"});
+        if (engine.waitForFinished(10000))
+            result.quitMs = clock.elapsed();
     }
     engine.terminate();
     engine.waitForFinished(5000);
@@ -133,13 +143,21 @@ void benchStartup(const QString& dir) {
     const QString file = buildShow(dir + "/large", jpegs, count, o);
     std::printf("screensaver: %d pictures of about %.1f MB, %.0f MB in all\n", count,
                 each / 1048576.0, QFileInfo(file).size() / 1048576.0);
-    QList<qint64> times;
-    for (int run = 0; run < 5; ++run)
-        times << timeToFirstFrame(file);
-    std::sort(times.begin(), times.end());
-    std::printf("start to first picture on screen: median %lld ms (min %lld, max %lld, 5 runs)\n\n",
-                static_cast<long long>(times[2]), static_cast<long long>(times.first()),
-                static_cast<long long>(times.last()));
+    QList<qint64> starts, quits;
+    for (int run = 0; run < 5; ++run) {
+        const StartAndQuit r = startAndQuit(file);
+        starts << r.firstFrameMs;
+        quits << r.quitMs;
+    }
+    auto report = [](const char* what, QList<qint64> times) {
+        std::sort(times.begin(), times.end());
+        std::printf("%s: median %lld ms (min %lld, max %lld, 5 runs; -1: never)\n", what,
+                    static_cast<long long>(times[2]), static_cast<long long>(times.first()),
+                    static_cast<long long>(times.last()));
+    };
+    report("start to first picture on screen", starts);
+    report("key press to the engine gone", quits);
+    std::printf("\n");
     QFile::remove(file);
 }
 

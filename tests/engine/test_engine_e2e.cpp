@@ -35,13 +35,10 @@ TProjectOptions showOptions() {
     return o;
 }
 
-// How soon the engine must be gone after the user ends it. Sanitizer
-// builds are several times slower and check for leaks on the way out.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int kQuitMs = 5000;
-#else
-constexpr int kQuitMs = 1000;
-#endif
+// How long to wait for the engine to go once the user ends the show. How
+// quickly it goes is for bench_engine; here only that it does, so the
+// bound is wide enough for a sanitizer build on a loaded machine.
+constexpr int kQuitMs = 10000;
 
 // Waits for the process to end; its exit status, or -1 if it did not.
 int exitWithin(QProcess& process, int ms) {
@@ -103,11 +100,8 @@ TEST_P(FullScreen, ShowsFirstPictureWherePlacementSaysAndEndsOnAKey) {
                            QPoint(0, 0), QPoint(1919, 1079)})
         EXPECT_TRUE(nearColor(screen.pixelColor(p), kGreen)) << p.x() << "," << p.y();
 
-    QElapsedTimer timer;
-    timer.start();
     pressKey();
     EXPECT_EQ(exitWithin(engine, kQuitMs), 0);
-    EXPECT_LT(timer.elapsed(), kQuitMs);
 }
 
 INSTANTIATE_TEST_SUITE_P(ScaleFactor, FullScreen, ::testing::Values("1", "2"));
