@@ -23,15 +23,22 @@ struct BuildArgs {
 
 // Returns an error text, or an empty string when the arguments are sound.
 QString parse(const QStringList& args, BuildArgs& parsed) {
+    bool optionsEnded = false; // after "--", a name may start with a dash
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args.at(i);
-        if (a == QLatin1String("--output")) {
+        if (optionsEnded) {
+            if (!parsed.project.isEmpty())
+                return QStringLiteral("Only one project can be built at a time");
+            parsed.project = a;
+        } else if (a == QLatin1String("--")) {
+            optionsEnded = true;
+        } else if (a == QLatin1String("--output")) {
             if (i + 1 >= args.size())
                 return QStringLiteral("--output needs a file name");
             parsed.output = args.at(++i);
         } else if (a.startsWith(QLatin1String("--output="))) {
             parsed.output = a.mid(9);
-        } else if (a.startsWith(QLatin1String("--")) && a != QLatin1String("--")) {
+        } else if (a.startsWith(QLatin1String("--"))) {
             return QStringLiteral("Unknown option %1").arg(a);
         } else if (parsed.project.isEmpty()) {
             parsed.project = a;

@@ -22,7 +22,8 @@ QString usage() {
         "  parvell --build PROJECT [--output FILE]\n"
         "                                    build the project's screensaver without a window\n"
         "  parvell --list FILE               list the entries of an archive or screensaver\n"
-        "  parvell --verify FILE             check every CRC and size of an archive or screensaver\n"
+        "  parvell --verify FILE             check every CRC and size of an archive or "
+        "screensaver\n"
         "  parvell --extract FILE DIR        write every entry into DIR, never over a file\n"
         "  parvell --install-screensaver FILE\n"
         "                                    register a built screensaver with xscreensaver\n"
@@ -46,14 +47,10 @@ struct Command {
 
 // Each window-free command, by the option that starts it.
 const Command commands[] = {
-    {"--help", printHelp},
-    {"-h", printHelp},
-    {"--version", printVersion},
-    {"--build", runBuild},
-    {"--list", listCommand},
-    {"--verify", verifyCommand},
-    {"--extract", extractCommand},
-    {"--install-screensaver", installScreensaverCli},
+    {"--help", printHelp},         {"-h", printHelp},
+    {"--version", printVersion},   {"--build", runBuild},
+    {"--list", listCommand},       {"--verify", verifyCommand},
+    {"--extract", extractCommand}, {"--install-screensaver", installScreensaverCli},
 };
 
 const Command* find(const QStringList& args) {
@@ -67,14 +64,24 @@ const Command* find(const QStringList& args) {
 
 } // namespace
 
+// A long option we do not know is a mistyped command, not a project name;
+// a lone "--" is what comes before a project whose name starts with a dash.
+bool unknownOption(const QStringList& args) {
+    return !args.isEmpty() && args.first().startsWith(QLatin1String("--")) &&
+           args.first() != QLatin1String("--") && !find(args);
+}
+
 bool handles(const QStringList& args) {
-    return find(args) != nullptr;
+    return find(args) != nullptr || unknownOption(args);
 }
 
 int run(const QStringList& args) {
     const Command* c = find(args);
     if (!c) {
-        QTextStream(stderr) << usage();
+        QTextStream err(stderr);
+        if (unknownOption(args))
+            err << "Unknown option " << args.first() << "\n";
+        err << usage();
         return 2;
     }
     return c->run(args.mid(1));

@@ -25,10 +25,14 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral("parvell"));
 
     parvell::TfrmMain frmMain;
+    // Qt has taken out its own options (-platform and the like) by now.
     // Further arguments are ignored; the first is taken as it stands, a
     // missing file opening as a new, empty project of that name.
-    if (!args.isEmpty())
-        frmMain.openStartupProject(args.first());
+    QStringList rest = QApplication::arguments().mid(1);
+    if (rest.value(0) == QLatin1String("--"))
+        rest.removeFirst();
+    if (!rest.isEmpty())
+        frmMain.openStartupProject(rest.first());
     frmMain.show();
     return app.exec();
 }

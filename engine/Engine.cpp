@@ -214,15 +214,18 @@ int runEngine(const EngineArgs& args, const QString& ownFile) {
     // The whole archive is checked once, behind the show's back.
     ArchiveVerifier verifier(ownFile, show->archive->archiveOffset());
     const int messageMs = args.mode == Mode::Embedded ? 0 : kMessageMilliseconds;
+    // Set on the main thread once the check finds damage: however the show
+    // then ends (a key, the message's time, the window closed), it failed.
+    bool damaged = false;
     std::unique_ptr<QThread> checking(QThread::create([&verifier, &controllers, &surfaces, &guard,
-                                                       show, messageMs] {
+                                                       &damaged, show, messageMs] {
         QString message;
         if (verifier.run(&message) != ArchiveVerifier::Result::Damaged)
             return;
-        QMetaObject::invokeMethod(qApp, [message, &controllers, &surfaces, &guard, show,
+        QMetaObject::invokeMethod(qApp, [message, &controllers, &surfaces, &guard, &damaged, show,
                                          messageMs] {
             say(QStringLiteral("This screensaver cannot be shown: %1").arg(message));
-            // Dismissing the message does not make the failure a success.
+            damaged = true;
             guard.setExitCode(1);
             for (auto& c : controllers)
                 c->stop();
@@ -259,7 +262,7 @@ int runEngine(const EngineArgs& args, const QString& ownFile) {
         s->window()->hide();
     controllers.clear();
     surfaces.clear();
-    return status;
+    return damaged ? 1 : status;
 }
 
 } // namespace parvell::engine

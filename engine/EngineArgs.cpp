@@ -76,6 +76,14 @@ EngineArgs parseEngineArgs(const QStringList& args, const QByteArray& xscreensav
     if (sw == QLatin1String("-window-id") || sw == QLatin1String("--window-id"))
         return idArgument(first);
     if (sw == QLatin1String("-root") || sw == QLatin1String("--root")) {
+        // xscreensaver runs its programs with -root and names, in the
+        // environment, the window it wants drawn into (its own full-screen
+        // window, or the preview in its settings); only without one is the
+        // screen's root window meant.
+        quint64 id = 0;
+        if (!xscreensaverWindow.isEmpty() &&
+            parseWindowId(QString::fromLatin1(xscreensaverWindow), &id))
+            return embedded(id);
         EngineArgs a;
         a.mode = EngineArgs::Mode::Embedded;
         a.root = true;

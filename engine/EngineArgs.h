@@ -26,7 +26,7 @@ struct EngineArgs {
 
 // Reads the arguments (without the program name). `xscreensaverWindow` is
 // the value of $XSCREENSAVER_WINDOW, empty when unset; an explicit mode
-// argument wins over it.
+// argument other than -root wins over it.
 EngineArgs parseEngineArgs(const QStringList& args, const QByteArray& xscreensaverWindow = {});
 
 // A window id as X tools write it: decimal or 0x-prefixed hexadecimal.

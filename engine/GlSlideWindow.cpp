@@ -66,7 +66,8 @@ void GlSlideWindow::startTransition(const QImage& next, int effect, int millisec
 
 void GlSlideWindow::finishTransition() {
     m_transitioning = false;
-    if (transitionMeasured)
+    // An effect that could not be drawn became a plain cut: nothing to measure.
+    if (transitionMeasured && m_effect >= 0)
         transitionMeasured(m_effect, m_stats);
     QTimer::singleShot(0, this, [this] {
         if (transitionDone)

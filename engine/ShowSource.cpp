@@ -17,14 +17,18 @@ ShowSource openShow(const QString& fileName) {
     const auto& entries = show.archive->entries();
 
     int first = 0;
-    TProjectOptions options; // the reading defaults when there is no Options.ini
+    // Without an Options.ini, or one that lists no pictures (its options
+    // are then not read), the show runs as a project file that sets nothing.
+    TProjectOptions options = ProjectReadingDefaults();
     if (!entries.isEmpty() &&
         entries.first().name.compare(QLatin1String("Options.ini"), Qt::CaseInsensitive) == 0) {
         first = 1;
         // A damaged Options.ini is no reason to withhold the pictures:
         // the show then runs with the defaults.
         try {
-            options = ReadProjectData(show.archive->readEntry(0)).Options;
+            const TProjectData data = ReadProjectData(show.archive->readEntry(0));
+            if (data.OptionsRead)
+                options = data.Options;
         } catch (const std::exception&) {
         }
     }

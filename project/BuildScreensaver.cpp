@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
@@ -205,13 +206,27 @@ TBuildResult BuildScreensaver(const TBuildRequest& request, const TBuildProgress
                 .arg(archiveFile, QDir::tempPath()));
 
     // The archive names a file it leaves out either as "Unable to open file
-    // (PATH)" or at the start of its message ("PATH is too large ...").
+    // (PATH)" or at the start of its message ("PATH is too large ..."); the
+    // latter says why, the former leaves it to us to find out.
+    QHash<QString, QString> reasons;
     const auto reported = [&](const QString& path) {
         const QString unable = QStringLiteral("Unable to open file (%1)").arg(path);
         const QString subject = path + QLatin1Char(' ');
-        for (const QString& message : problems)
-            if (message == unable || message.startsWith(subject))
+        for (const QString& message : problems) {
+            if (message == unable)
                 return true;
+            if (message.startsWith(subject)) {
+                QString why = message.mid(subject.size());
+                for (const QLatin1String lead :
+                     {QLatin1String("is left out: "), QLatin1String("is ")})
+                    if (why.startsWith(lead)) {
+                        why = why.mid(lead.size());
+                        break;
+                    }
+                reasons.insert(path, why);
+                return true;
+            }
+        }
         return false;
     };
     if (optionsCopied && reported(optionsFile))
@@ -240,8 +255,8 @@ TBuildResult BuildScreensaver(const TBuildRequest& request, const TBuildProgress
     if (!result.LeftOut.isEmpty()) {
         result.Report += kCrLf + kCrLf + QStringLiteral("Left out of the screensaver:");
         for (const QString& path : result.LeftOut)
-            result.Report +=
-                kCrLf + path + QStringLiteral(" (") + leftOutReason(path) + QLatin1Char(')');
+            result.Report += kCrLf + path + QStringLiteral(" (") +
+                             reasons.value(path, leftOutReason(path)) + QLatin1Char(')');
     }
     return result;
 }

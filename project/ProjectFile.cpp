@@ -13,19 +13,8 @@ const QString kOptions = QStringLiteral("Options");
 // is bounded so that a damaged "Number" cannot exhaust memory.
 constexpr qint32 kMaxMissingPaths = 100000;
 
-TProjectData readData(const TIniFile& ini, qsizetype filesLines) {
-    TProjectData data;
-    const qint32 count = ini.readInteger(kHeader, QStringLiteral("Number"), 0);
-    if (count <= 0)
-        return data;
-
-    const qint64 limit = qint64(filesLines) + kMaxMissingPaths;
-    const qint64 n = std::min<qint64>(count, limit);
-    data.Paths.reserve(n);
-    for (qint64 i = 0; i < n; ++i)
-        data.Paths.append(ini.readString(kFiles, QString::number(i), QString()));
-
-    TProjectOptions& o = data.Options;
+TProjectOptions readOptions(const TIniFile& ini) {
+    TProjectOptions o;
     o.Output = ini.readString(kOptions, QStringLiteral("Output"), QString());
     o.Center = ini.readBool(kOptions, QStringLiteral("Center"), true);
     o.AutoSize = ini.readBool(kOptions, QStringLiteral("AutoSize"), false);
@@ -40,6 +29,22 @@ TProjectData readData(const TIniFile& ini, qsizetype filesLines) {
     parts.G = ini.readInteger(kOptions, QStringLiteral("ColorG"), 0);
     parts.B = ini.readInteger(kOptions, QStringLiteral("ColorB"), 0);
     o.BGColor = MergeColor(parts);
+    return o;
+}
+
+TProjectData readData(const TIniFile& ini, qsizetype filesLines) {
+    TProjectData data;
+    const qint32 count = ini.readInteger(kHeader, QStringLiteral("Number"), 0);
+    if (count <= 0)
+        return data;
+
+    const qint64 limit = qint64(filesLines) + kMaxMissingPaths;
+    const qint64 n = std::min<qint64>(count, limit);
+    data.Paths.reserve(n);
+    for (qint64 i = 0; i < n; ++i)
+        data.Paths.append(ini.readString(kFiles, QString::number(i), QString()));
+
+    data.Options = readOptions(ini);
     data.OptionsRead = true;
     return data;
 }
@@ -49,6 +54,10 @@ TProjectData readData(const TIniFile& ini, qsizetype filesLines) {
 TProjectData ReadProjectFile(const QString& fileName) {
     const TIniFile ini = TIniFile::load(fileName);
     return readData(ini, ini.sectionLineCount(kFiles));
+}
+
+TProjectOptions ProjectReadingDefaults() {
+    return readOptions(TIniFile::fromBytes({}));
 }
 
 TProjectData ReadProjectData(const QByteArray& bytes) {

@@ -34,6 +34,10 @@ TProjectData ReadProjectFile(const QString& fileName);
 // Never throws.
 TProjectData ReadProjectData(const QByteArray& bytes);
 
+// The options a project file yields when it sets none of them: centred,
+// the first transition, ten seconds. They differ from a fresh window's.
+TProjectOptions ProjectReadingDefaults();
+
 // Writes the paths (at least one) and the options into the project file,
 // keeping whatever else the file holds. Lines that would not change are
 // left alone and a file with no changes at all is not touched. The file is

@@ -4,6 +4,7 @@
 #include "support/Sandbox.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTextStream>
@@ -106,6 +107,46 @@ TEST(BuildCommand, FailuresExitWithOneAndTheErrorText) {
     const CliRun run = runBuild({f.project}, f.stub);
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.err.contains("Invalid file name - " + refused.Output)) << run.err.toStdString();
+}
+
+TEST(BuildCommand, AfterADoubleDashAProjectNameMayStartWithADash) {
+    BuildFixture f;
+    f.saveProject({f.pictureA});
+    // Run from the project's folder, so the name is a bare "-holiday.pvpr".
+    const QString dashed = f.dir + "/-holiday.pvpr";
+    ASSERT_TRUE(QFile::rename(f.project, dashed));
+    const QString cwd = QDir::currentPath();
+    QDir::setCurrent(f.dir);
+    const CliRun run = runBuild({"--", "-holiday.pvpr"}, f.stub);
+    QDir::setCurrent(cwd);
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(f.dir + "/-holiday.scr"));
+
+    // Before it, such a name is an option this command does not know.
+    const CliRun unknown = runBuild({"--holiday.pvpr"}, f.stub);
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_TRUE(unknown.err.contains("Unknown option --holiday.pvpr")) << unknown.err.toStdString();
+}
+
+// A mistyped command must not open the window on a "project" of that name,
+// nor fail for want of a display.
+TEST(CommandLine, AMistypedOptionIsAnErrorWithTheUsage) {
+    const QString parvell = QStringLiteral(PARVELL_BIN_DIR) + "/parvell";
+    if (!QFileInfo(parvell).isExecutable())
+        GTEST_SKIP() << "parvell not built";
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    env.remove("QT_QPA_PLATFORM");
+    p.setProcessEnvironment(env);
+    p.start(parvell, {"--verfy", "show.scr"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 2);
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    EXPECT_TRUE(err.startsWith("Unknown option --verfy\n")) << err.toStdString();
+    EXPECT_TRUE(err.contains("parvell --verify FILE")) << err.toStdString();
 }
 
 TEST(BuildCommand, AProjectWithoutPicturesBuildsNothing) {

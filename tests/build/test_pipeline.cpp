@@ -5,6 +5,7 @@
 #include "support/Sandbox.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -173,6 +174,25 @@ TEST(Build, PicturesThatCannotBeStoredAreLeftOutAndNamed) {
     EXPECT_TRUE(r.Report.contains(missing + " (missing)"));
     EXPECT_TRUE(r.Report.contains(folder + " (a folder)"));
     EXPECT_EQ(readArchive(r.OutputFileName).names, QStringList({"Options.ini", "a.jpg", "b.png"}));
+}
+
+TEST(Build, APictureTooLargeForTheArchiveIsNamedWithTheReason) {
+    BuildFixture f;
+    // Sparse: 2 GiB long without taking the disk space.
+    const QString huge = f.dir + "/huge.bmp";
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(qint64(1) << 31));
+    }
+    const QStringList paths{f.pictureA, huge};
+    f.saveProject(paths);
+    const TBuildResult r = BuildScreensaver(requestFor(f, paths));
+    ASSERT_TRUE(r.Built);
+    EXPECT_EQ(r.LeftOut, QStringList({huge}));
+    EXPECT_TRUE(r.Report.contains(
+        huge + " (too large for the archive: files of 2 GiB or more cannot be stored)"))
+        << r.Report.toStdString();
 }
 
 TEST(Build, FailuresNameTheFileAndLeaveNoOutput) {

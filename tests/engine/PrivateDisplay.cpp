@@ -6,6 +6,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace parvell::test {
 
@@ -97,11 +98,39 @@ void PrivateDisplay::destroyWindow(quint32 id) {
     free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
 }
 
-void PrivateDisplay::xdotool(const QStringList& args) const {
+QByteArray PrivateDisplay::xdotool(const QStringList& args) const {
     QProcess p;
     p.setProcessEnvironment(environment());
     p.start(QStringLiteral("xdotool"), args);
     p.waitForFinished(5000);
+    return p.readAllStandardOutput();
+}
+
+static xcb_atom_t atom(xcb_connection_t* c, const char* name) {
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+    const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(reply);
+    return a;
+}
+
+bool PrivateDisplay::closeWindowNamed(const QString& title) {
+    bool ok = false;
+    const quint32 id =
+        xdotool({"search", "--name", title}).trimmed().split('\n').value(0).toUInt(&ok);
+    if (!ok || !m_connection)
+        return false;
+    xcb_client_message_event_t event = {};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = id;
+    event.type = atom(m_connection, "WM_PROTOCOLS");
+    event.data.data32[0] = atom(m_connection, "WM_DELETE_WINDOW");
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(m_connection, 0, id, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(m_connection);
+    return true;
 }
 
 } // namespace parvell::test

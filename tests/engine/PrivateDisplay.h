@@ -31,8 +31,12 @@ public:
     quint32 createWindow(const QRect& geometry);
     void destroyWindow(quint32 id);
 
-    // Runs xdotool on this display.
-    void xdotool(const QStringList& args) const;
+    // Asks the window with this title to close, as a window manager does
+    // when its close box is clicked. False when there is no such window.
+    bool closeWindowNamed(const QString& title);
+
+    // Runs xdotool on this display; what it printed.
+    QByteArray xdotool(const QStringList& args) const;
 
 private:
     QProcess m_server;

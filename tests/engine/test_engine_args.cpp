@@ -42,6 +42,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ArgCase{{"-window-id", "0x3a00007"}, {}, Mode::Embedded, 0x3a00007, false},
                       ArgCase{{"-window-id", "61865991"}, {}, Mode::Embedded, 61865991, false},
                       ArgCase{{"-root"}, {}, Mode::Embedded, 0, true},
+                      // As xscreensaver runs it: -root, and its window named.
+                      ArgCase{{"-root"}, "0x400007", Mode::Embedded, 0x400007, false},
+                      ArgCase{{"-root"}, "garbage", Mode::Embedded, 0, true},
                       ArgCase{{}, "0x400007", Mode::Embedded, 0x400007, false},
                       ArgCase{{}, "garbage", Mode::About, 0, false},
                       ArgCase{{"--window"}, {}, Mode::Window, 0, false},

@@ -200,6 +200,34 @@ TEST_F(EngineEndToEnd, AResizedWindowGetsItsPictureMadeAgainForTheNewSize) {
     engine.waitForFinished(3000);
 }
 
+TEST_F(EngineEndToEnd, DamageFoundDuringAWindowedShowFailsEvenWhenTheWindowIsClosed) {
+    TProjectOptions o = showOptions();
+    const QString good = buildTestScreensaver(
+        {solidPicture("red.bmp", {64, 48}, kRed), solidPicture("blue.bmp", {64, 48}, kBlue)}, &o);
+    // A byte of the last picture flipped: the show starts, and the check
+    // behind it finds the damage a moment later.
+    const parvell::ArchiveReader reader(good);
+    const auto& last = reader.entries().last();
+    QByteArray bytes = readFile(good);
+    const qint64 at = last.offset + last.storedSize - 30;
+    bytes[at] = char(bytes[at] ^ 0x40);
+    const QString bad = freshDir("bad") + "/bad.scr";
+    writeFile(bad, bytes);
+    QFile::setPermissions(bad, QFile::permissions(good));
+
+    QProcess engine;
+    ASSERT_TRUE(start(engine, bad, {"--window"}));
+    QElapsedTimer waited;
+    waited.start();
+    while (!allStandardError(engine).contains("cannot be shown") && waited.elapsed() < 10000) {
+        engine.waitForReadyRead(100);
+        engine.setProperty("stderrSeen", allStandardError(engine));
+    }
+    ASSERT_TRUE(allStandardError(engine).contains("cannot be shown"));
+    ASSERT_TRUE(m_display.closeWindowNamed("Parvell slideshow"));
+    EXPECT_EQ(exitWithin(engine, kQuitMs), 1);
+}
+
 TEST_F(EngineEndToEnd, DrawsIntoTheWindowItIsGivenAndEndsWhenItGoes) {
     TProjectOptions o = showOptions();
     o.Stretch = true;
@@ -222,12 +250,13 @@ TEST_F(EngineEndToEnd, DrawsIntoTheWindowItIsGivenAndEndsWhenItGoes) {
         engine.waitForFinished(3000);
     }
 
-    // The same through xscreensaver's variable; closing the host ends it.
+    // The same as xscreensaver runs it: -root, with its window named in the
+    // environment. Closing the host ends it.
     QProcess engine;
     QProcessEnvironment env;
     env.insert("XSCREENSAVER_WINDOW", QString::number(host));
     engine.setProcessEnvironment(env);
-    ASSERT_TRUE(start(engine, file, {}));
+    ASSERT_TRUE(start(engine, file, {"-root"}));
     EXPECT_TRUE(nearColor(grabScreen().pixelColor(500, 350), kRed));
     m_display.destroyWindow(host);
     EXPECT_EQ(exitWithin(engine, 3000), 0);
