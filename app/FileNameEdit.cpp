@@ -17,7 +17,8 @@ TFileNameEdit::TFileNameEdit(QWidget* parent) : QWidget(parent) {
     m_browse->setObjectName(QStringLiteral("browse"));
     m_browse->setText(QStringLiteral("..."));
     m_browse->setToolTip(tr("Browse"));
-    m_browse->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab after the text, so the dialog needs no mouse.
+    m_browse->setFocusPolicy(Qt::TabFocus);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -48,6 +48,20 @@ namespace parvell {
 
 namespace {
 
+// A project on a drive that is not there can name hundreds of files; the
+// report names the first few and counts the rest, so that it fits on the
+// screen. Each line ends in a line feed.
+QString unopenedReport(const QStringList& lines) {
+    constexpr qsizetype kShown = 12;
+    QString report;
+    for (const QString& line : lines.mid(0, kShown))
+        report += line + QLatin1Char('\n');
+    if (lines.size() > kShown)
+        report += QStringLiteral("... and %1 more files that cannot be opened\n")
+                      .arg(lines.size() - kShown);
+    return report;
+}
+
 const QString kProjectFilter = QStringLiteral("Project Files (*.pvpr)");
 const QString kImageFilter =
     QStringLiteral("Supported Image Files (*.BMP *.JPG *.JPEG *.WMF *.ICO *.PNG *.GIF *.EMF *.PCX "
@@ -274,6 +288,7 @@ QWidget* TfrmMain::createOptionsPage() {
 
     auto* label = new QLabel(tr("Output Filename"), column);
     label->setObjectName(QStringLiteral("Label1"));
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_output = new TFileNameEdit(column);
     m_output->setObjectName(QStringLiteral("feOutput"));
     dialogs::FileRequest request;
@@ -352,14 +367,14 @@ void TfrmMain::LoadProject(const QString& fileName) {
         try {
             applyOptions(data.Options);
         } catch (const std::exception& e) {
-            unopened << QString::fromUtf8(e.what());
-            throw std::runtime_error(unopened.join(QLatin1Char('\n')).toStdString());
+            throw std::runtime_error(
+                (unopenedReport(unopened) + QString::fromUtf8(e.what())).toStdString());
         }
     }
     applyCaption();
     UpdateCommandStates();
     if (!unopened.isEmpty())
-        throw std::runtime_error(unopened.join(QLatin1Char('\n')).toStdString());
+        throw std::runtime_error(unopenedReport(unopened).chopped(1).toStdString());
 }
 
 void TfrmMain::SaveProject(const QString& fileName) {

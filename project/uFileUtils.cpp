@@ -11,9 +11,12 @@ TFileOpenError::TFileOpenError(const QString& path)
 QString GetFileSizeText(const QString& path) {
     // Opening (rather than asking the directory entry) is the point: a file
     // that cannot be read now would fail the build later. QFile refuses
-    // folders and shares the file with other readers and writers.
+    // folders and shares the file with other readers and writers. Only
+    // regular files: opening a named pipe would wait for a writer for ever,
+    // and a device is no picture.
     QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+    const QFileInfo info(path);
+    if (path.isEmpty() || (info.exists() && !info.isFile()) || !file.open(QIODevice::ReadOnly))
         throw TFileOpenError(path);
     return QString::number(file.size());
 }

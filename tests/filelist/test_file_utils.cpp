@@ -3,6 +3,9 @@
 #include "project/uFileUtils.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <sys/stat.h>
 
 using namespace parvell::test;
 
@@ -25,7 +28,10 @@ TEST_F(FileUtils, SizeTextIsThePlainByteCount) {
 
 TEST_F(FileUtils, SizeTextOfAnUnopenableFileIsTheFileOpenError) {
     QDir().mkpath(dir + "/folder.jpg");
-    const QString cases[] = {dir + "/missing.jpg", dir + "/folder.jpg", QString()};
+    // A named pipe would block the open until someone writes to it.
+    ASSERT_EQ(mkfifo(QFile::encodeName(dir + "/pipe.jpg").constData(), 0600), 0);
+    const QString cases[] = {dir + "/missing.jpg", dir + "/folder.jpg", dir + "/pipe.jpg",
+                             "/dev/zero", QString()};
     for (const QString& path : cases) {
         SCOPED_TRACE(path.toStdString());
         try {

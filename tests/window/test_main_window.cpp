@@ -324,6 +324,23 @@ TEST_F(MainWindow, LoadGoesOnPastFilesItCannotOpenAndNamesThemTogether) {
     EXPECT_EQ(ReadProjectFile(p).Paths.size(), 4);
 }
 
+TEST_F(MainWindow, ALongListOfFilesThatCannotBeOpenedIsCutShortInTheReport) {
+    QStringList gone;
+    for (int i = 0; i < 30; ++i)
+        gone << path(QStringLiteral("gone%1.jpg").arg(i, 2, 10, QLatin1Char('0')));
+    const QString p = project("away.pvpr", gone);
+    dialogs.openAnswers.enqueue({p});
+    action("Project4")->trigger();
+
+    EXPECT_EQ(list()->rowCount(), 30);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    const QStringList lines = dialogs.messages[0].text.split('\n');
+    ASSERT_EQ(lines.size(), 13);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_TRUE(lines[i].startsWith("Cannot open file " + path("gone"))) << i;
+    EXPECT_EQ(lines[12], "... and 18 more files that cannot be opened.");
+}
+
 TEST_F(MainWindow, LoadWithARefusedOutputNameStopsBeforeTheOtherOptions) {
     options()->chkStretch->setChecked(false);
     TProjectOptions o;
