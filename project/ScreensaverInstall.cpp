@@ -162,7 +162,8 @@ bool hasProgram(const QString& name, const ScreensaverEnvironment& env) {
 
 ScreensaverRegistration registerWithXscreensaver(const QString& absolutePath,
                                                  const ScreensaverEnvironment& env) {
-    ScreensaverRegistration r{kXscreensaver, QDir(env.homeDir).filePath(".xscreensaver"), false};
+    ScreensaverRegistration r{
+        kXscreensaver, QDir(env.homeDir).filePath(".xscreensaver"), false, {}};
     const QByteArray settings =
         QFileInfo::exists(r.settingsFile) ? readWhole(r.settingsFile) : QByteArray();
     QByteArray defaults;
@@ -188,7 +189,16 @@ ScreensaverRegistration registerWithXfce(const QString& absolutePath,
                               QDir(env.dataHomeDir)
                                   .filePath(QStringLiteral("applications/screensavers/") +
                                             xfceScreensaverDesktopFileName(absolutePath)),
-                              false};
+                              false,
+                              {}};
+    // The link in the program folder is for an administrator to make; say
+    // how until it is there and leads to this show.
+    const QString link =
+        QDir(env.xfceProgramFolder).filePath(xfceScreensaverProgramName(absolutePath));
+    if (QFileInfo(link).canonicalFilePath() != QFileInfo(absolutePath).canonicalFilePath())
+        r.administratorStep =
+            QStringLiteral("sudo mkdir -p %1 && sudo ln -sfn %2 %3")
+                .arg(shellQuote(env.xfceProgramFolder), shellQuote(absolutePath), shellQuote(link));
     const QByteArray entry = xfceScreensaverDesktopEntry(absolutePath);
     if (QFileInfo::exists(r.settingsFile) && readWhole(r.settingsFile) == entry)
         return r;
@@ -265,12 +275,21 @@ QString ScreensaverInstallResult::message() const {
                           : QStringLiteral("\"%1\" is already in the xscreensaver programs "
                                            "list in %2."))
                          .arg(name, r.settingsFile);
-        else
+        else if (r.administratorStep.isEmpty())
             lines << (r.changed ? QStringLiteral("Registered \"%1\" with xfce4-screensaver in %2. "
                                                  "Choose it in the screensaver preferences.")
                                 : QStringLiteral("\"%1\" is already registered with "
                                                  "xfce4-screensaver in %2."))
                          .arg(name, r.settingsFile);
+        else
+            lines << (r.changed ? QStringLiteral("Registered \"%1\" with xfce4-screensaver in %2.")
+                                : QStringLiteral("\"%1\" is already registered with "
+                                                 "xfce4-screensaver in %2."))
+                         .arg(name, r.settingsFile)
+                  << QStringLiteral("xfce4-screensaver runs only programs in its own folder, so "
+                                    "an administrator must link the show there once:")
+                  << QStringLiteral("    ") + r.administratorStep
+                  << QStringLiteral("Then choose it in the screensaver preferences.");
     }
     return lines.join(u'\n');
 }
@@ -348,8 +367,10 @@ QByteArray xfceScreensaverDesktopEntry(const QString& absolutePath) {
     text += QLatin1String("Type=Application\n");
     text += QStringLiteral("Name=%1\n").arg(desktopString(name));
     text += QStringLiteral("Comment=Parvell slideshow %1\n").arg(desktopString(absolutePath));
-    text += QStringLiteral("Exec=%1 -root\n").arg(desktopString(execArgument(absolutePath)));
-    text += QStringLiteral("TryExec=%1\n").arg(desktopString(absolutePath));
+    // A bare name: xfce4-screensaver refuses a full path outside its own
+    // program folder and looks a bare name up there.
+    text += QStringLiteral("Exec=%1 -root\n")
+                .arg(desktopString(execArgument(xfceScreensaverProgramName(absolutePath))));
     text += QLatin1String("StartupNotify=false\n");
     text += QLatin1String("Terminal=false\n");
     // Listed by the screensaver settings, not in the applications menu.
@@ -361,8 +382,12 @@ QByteArray xfceScreensaverDesktopEntry(const QString& absolutePath) {
 }
 
 QString xfceScreensaverDesktopFileName(const QString& absolutePath) {
+    return xfceScreensaverProgramName(absolutePath) + QStringLiteral(".desktop");
+}
+
+QString xfceScreensaverProgramName(const QString& absolutePath) {
     // The path's hash keeps two shows of the same name in different folders
-    // apart, and gives the same file again for the same show.
+    // apart, and gives the same name again for the same show.
     QString base;
     for (QChar c : displayName(absolutePath))
         base += (c.isLetterOrNumber() && c.unicode() < 0x80) || c == u'-' || c == u'_' ? c : u'_';
@@ -370,7 +395,7 @@ QString xfceScreensaverDesktopFileName(const QString& absolutePath) {
         QCryptographicHash::hash(QFile::encodeName(absolutePath), QCryptographicHash::Sha1)
             .toHex()
             .left(8);
-    return QStringLiteral("parvell-%1-%2.desktop").arg(base, QString::fromLatin1(hash));
+    return QStringLiteral("parvell-%1-%2").arg(base, QString::fromLatin1(hash));
 }
 
 ScreensaverInstallResult installScreensaver(const QString& screensaverFile,

@@ -17,6 +17,9 @@ struct ScreensaverEnvironment {
     QString dataHomeDir;     // XDG data home: applications/screensavers/ for xfce4-screensaver
     QStringList searchPath;  // folders searched for xscreensaver and xfce4-screensaver
     QStringList appDefaults; // xscreensaver's system defaults, the first readable one is used
+    // Where xfce4-screensaver looks for the programs its entries name: it
+    // runs nothing from anywhere else, a user's home included.
+    QString xfceProgramFolder = QStringLiteral("/usr/libexec/xscreensaver");
 
     static ScreensaverEnvironment current();
 };
@@ -26,6 +29,9 @@ struct ScreensaverRegistration {
     QString program;      // "xscreensaver" or "xfce4-screensaver"
     QString settingsFile; // the file that holds the registration
     bool changed = false; // false: it was registered already and nothing was written
+    // A step only an administrator can take before the program can run the
+    // show (a shell command); empty when there is none left to take.
+    QString administratorStep;
 };
 
 struct ScreensaverInstallResult {
@@ -69,8 +75,12 @@ std::optional<QByteArray> addXscreensaverProgram(const QByteArray& settings,
 // empty when there is none.
 QByteArray defaultProgramsResource(const QByteArray& appDefaults);
 
-// The desktop entry xfce4-screensaver reads, and its file name.
+// The desktop entry xfce4-screensaver reads, and its file name. The entry
+// names the show by a program name of its own, which xfce4-screensaver
+// looks up in its program folder; a link of that name there leads to the
+// show.
 QByteArray xfceScreensaverDesktopEntry(const QString& absolutePath);
 QString xfceScreensaverDesktopFileName(const QString& absolutePath);
+QString xfceScreensaverProgramName(const QString& absolutePath);
 
 } // namespace parvell

@@ -198,6 +198,18 @@ TEST(Manual, DescribesEveryCommandLineOptionAndEveryMessage) {
              "No screensaver program was found",
              "Screensaver file not found",
              "is not executable",
+             "more files that cannot be opened",
+             "Left out of the screensaver:",
+             "Unknown option",
+             "is already in the xscreensaver programs list",
+             "is already registered with xfce4-screensaver",
+             "xfce4-screensaver runs only programs in its own folder, so an administrator\n"
+             "must link the show there once:",
+             "Cannot set the wallpaper: no supported desktop was found",
+             "could not be started",
+             "did not finish",
+             "Cannot create the folder for the wallpaper file",
+             "Cannot write the wallpaper file",
          })
         EXPECT_TRUE(manual.contains(QString::fromUtf8(message))) << message;
 }

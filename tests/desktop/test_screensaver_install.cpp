@@ -97,6 +97,7 @@ struct PrivateSession {
     QString home = freshDir("home");
     QString dataHome = home + "/.local/share";
     QString bin = freshDir("bin");
+    QString saverDir = freshDir("libexec") + "/xscreensaver"; // not there yet
 
     ScreensaverEnvironment env(bool xscreensaver, bool xfce) const {
         if (xscreensaver)
@@ -107,6 +108,7 @@ struct PrivateSession {
         e.homeDir = home;
         e.dataHomeDir = dataHome;
         e.searchPath = {bin};
+        e.xfceProgramFolder = saverDir;
         return e;
     }
     QString settings() const { return home + "/.xscreensaver"; }
@@ -273,27 +275,49 @@ TEST(XfceRegistration, WritesAValidDesktopEntryOnceThatRunsTheFile) {
     const QByteArray entry = readFile(r.settingsFile);
     EXPECT_TRUE(entry.contains("\nCategories=Screensaver;\n"));
 
-    // GLib reads the Exec line as the desktop does: the file, then -root.
+    // xfce4-screensaver runs only what its own folder holds, so until an
+    // administrator links the show there, the message says how.
+    const QString link = s.saverDir + "/" + xfceScreensaverProgramName(show);
+    EXPECT_TRUE(entry.contains("\nExec=" + QFile::encodeName(xfceScreensaverProgramName(show)) +
+                               " -root\n"))
+        << entry.constData();
+    ASSERT_FALSE(r.administratorStep.isEmpty());
+    const QStringList lines = first.message().split(u'\n');
+    ASSERT_EQ(lines.size(), 4) << first.message().toStdString();
+    EXPECT_TRUE(lines[0].startsWith("Registered \"My $1 "));
+    EXPECT_TRUE(lines[0].endsWith("\" with xfce4-screensaver in " + r.settingsFile + "."));
+    EXPECT_EQ(lines[2], "    " + r.administratorStep);
+    EXPECT_EQ(lines[3], "Then choose it in the screensaver preferences.");
+    // The step as the administrator would run it (here without sudo).
+    QString step = r.administratorStep;
+    step.replace("sudo ", "");
+    const RunResult linked = runProgram("/bin/sh", {"-c", step});
+    ASSERT_EQ(linked.exitCode, 0) << linked.err.constData();
+    EXPECT_EQ(QFileInfo(link).canonicalFilePath(), QFileInfo(show).canonicalFilePath());
+
+    // GLib reads the Exec line as the desktop does; the bare name is found
+    // where xfce4-screensaver looks for it: the show, then -root.
     const QString log = freshDir("log") + "/args";
     QProcessEnvironment pe = QProcessEnvironment::systemEnvironment();
     pe.insert("SHOW_LOG", log);
+    pe.insert("PATH", s.saverDir + ":" + pe.value("PATH"));
     const RunResult launched = runProgram("gio", {"launch", r.settingsFile}, pe);
     ASSERT_EQ(launched.exitCode, 0) << launched.err.constData();
     // gio does not wait for the program; wait for its whole record.
     for (int i = 0; i < 100 && !(QFileInfo::exists(log) && readFile(log).endsWith("-root\n")); ++i)
         QThread::msleep(50);
-    EXPECT_EQ(readFile(log), QFile::encodeName(show) + "\n-root\n");
+    EXPECT_EQ(readFile(log), QFile::encodeName(link) + "\n-root\n");
 
+    // Once linked, a second install has nothing left to do or ask.
     const QDateTime written = QFileInfo(r.settingsFile).lastModified();
     const ScreensaverInstallResult again = installScreensaver(show, env);
     EXPECT_FALSE(again.registrations[0].changed);
+    EXPECT_TRUE(again.registrations[0].administratorStep.isEmpty());
+    EXPECT_TRUE(again.message().endsWith("\" is already registered with xfce4-screensaver in " +
+                                         r.settingsFile + "."))
+        << again.message().toStdString();
     EXPECT_EQ(again.registrations[0].settingsFile, r.settingsFile);
     EXPECT_EQ(QFileInfo(r.settingsFile).lastModified(), written);
-
-    // "%" starts a field code in Exec, so a literal one is doubled.
-    const QString percent = makeShow(freshDir("shows") + "/100% fun.scr");
-    const QByteArray percentEntry = xfceScreensaverDesktopEntry(percent);
-    EXPECT_TRUE(percentEntry.contains("100%% fun.scr\" -root\n")) << percentEntry.constData();
 
     // A show of the same name from another folder is a different show.
     const QString twin = makeShow(freshDir("other") + "/My $1 \"best\" show.scr");
@@ -308,9 +332,9 @@ TEST(ScreensaverRegistration, BothProgramsPresentBothRegistered) {
     const ScreensaverInstallResult result = installScreensaver(show, s.env(true, true));
     ASSERT_EQ(result.registrations.size(), 2);
     const QStringList lines = result.message().split(u'\n');
-    ASSERT_EQ(lines.size(), 2);
-    EXPECT_TRUE(lines[0].contains("xscreensaver"));
-    EXPECT_TRUE(lines[1].contains("xfce4-screensaver"));
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith("Added \"holiday\" to the xscreensaver programs list"));
+    EXPECT_TRUE(lines[1].startsWith("Registered \"holiday\" with xfce4-screensaver"));
 }
 
 TEST(ScreensaverRegistration, NoScreensaverProgramSaysSoAndWritesNothing) {
