@@ -8,6 +8,7 @@
 #include "viewer/Wallpaper.h"
 
 #include <QContextMenuEvent>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -105,9 +106,28 @@ QSize TfrmImageView::outerSize() const {
 }
 
 void TfrmImageView::setOuterSize(int width, int height) {
-    // Before the window is shown the frame is not known yet and counts as none.
+    // Before the window is shown the frame is not known yet and counts as
+    // none; the size is set again once the frame turns up (event()).
     const QSize frame = frameGeometry().size() - geometry().size();
+    m_pendingOuterSize = frame.isNull() ? QSize(width, height) : QSize();
     resize(width - frame.width(), height - frame.height());
+}
+
+bool TfrmImageView::event(QEvent* event) {
+    const bool handled = QDialog::event(event);
+    // A window manager frames the window after it is shown, and says so
+    // with a move or resize.
+    if (m_pendingOuterSize.isValid() &&
+        (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
+         event->type() == QEvent::Show)) {
+        const QSize frame = frameGeometry().size() - geometry().size();
+        if (!frame.isNull()) {
+            const QSize outer = m_pendingOuterSize;
+            m_pendingOuterSize = QSize();
+            resize(outer - frame);
+        }
+    }
+    return handled;
 }
 
 void TfrmImageView::LoadImageFile(const QString& path) {

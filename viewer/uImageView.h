@@ -38,6 +38,7 @@ public slots:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void SetAsWallpaper(bool tile, bool stretch);
@@ -49,4 +50,7 @@ private:
     QScrollArea* m_scrollBox = nullptr;
     QLabel* m_imgPreview = nullptr;
     QMenu* m_popup = nullptr;
+    // An outer size asked for before the window manager's frame was known;
+    // the inside is made smaller by the frame once it is.
+    QSize m_pendingOuterSize;
 };
