@@ -45,7 +45,7 @@ QString TFileNameEdit::fileName() const {
 }
 
 void TFileNameEdit::setFileName(const QString& name) {
-    m_edit->setText(FileNameToText(name));
+    m_edit->setText(m_refusesReserved ? FileNameToText(name) : QuotedFileNameText(name));
 }
 
 void TFileNameEdit::browse() {

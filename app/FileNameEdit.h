@@ -33,6 +33,10 @@ public:
     // have, and then keeps the old text.
     void setFileName(const QString& name);
 
+    // The output edit of the main window refuses names with < > " [ ] |;
+    // other boxes take whatever name the dialog gives.
+    void setRefusesReservedCharacters(bool refuses) { m_refusesReserved = refuses; }
+
     QLineEdit* lineEdit() const { return m_edit; }
     QToolButton* browseButton() const { return m_browse; }
 
@@ -47,6 +51,7 @@ private:
     QLineEdit* m_edit;
     QToolButton* m_browse;
     dialogs::FileRequest m_request;
+    bool m_refusesReserved = true;
 };
 
 } // namespace parvell

@@ -58,6 +58,10 @@ QString FileNameToText(const QString& name) {
         return QString();
     if (IsInvalidFileName(name))
         throw TProjectError(QStringLiteral("Invalid file name - %1").arg(name));
+    return QuotedFileNameText(name);
+}
+
+QString QuotedFileNameText(const QString& name) {
     if (name.contains(kBlank) && !name.startsWith(kQuote))
         return kQuote + name + kQuote;
     return name;

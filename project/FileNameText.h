@@ -21,3 +21,7 @@ bool IsInvalidFileName(const QString& name);
 // with a double quote. Throws std::exception with "Invalid file name - NAME"
 // when IsInvalidFileName(name); the caller then keeps its old text.
 QString FileNameToText(const QString& name);
+
+// The same text without the check: for boxes whose names may hold any
+// character a file name can.
+QString QuotedFileNameText(const QString& name);

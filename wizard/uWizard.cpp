@@ -111,6 +111,7 @@ QWidget* TfrmWizard::createWelcomePage() {
            "not already exist.)  Then Press Next."));
     feProjectFilename = new TFileNameEdit(page);
     feProjectFilename->setObjectName(QStringLiteral("feProjectFilename"));
+    feProjectFilename->setRefusesReservedCharacters(false);
     feProjectFilename->setBrowseRequest(
         saveRequest(QStringLiteral("Create Project"),
                     QStringLiteral("Parvell Project Files (*.pvpr)"), QStringLiteral("pvpr")));
@@ -152,6 +153,7 @@ QWidget* TfrmWizard::createFinalPage() {
            "Then press the Finish button"));
     feOutput = new TFileNameEdit(page);
     feOutput->setObjectName(QStringLiteral("feOutput"));
+    feOutput->setRefusesReservedCharacters(false);
     feOutput->setBrowseRequest(saveRequest(QStringLiteral("Select Screensaver File"),
                                            QStringLiteral("Screensaver File (*.scr)"),
                                            QStringLiteral("scr")));

@@ -146,6 +146,21 @@ TEST_F(WizardTest, BrowseButtonsAskForTheRightFilesAndShowChosenNamesQuoted) {
     EXPECT_EQ(wizard->projectOptions().Output, path("show.scr"));
 }
 
+// Only the main window's output edit refuses < > " [ ] |; a folder such as
+// "Pics [2024]" is an ordinary place to keep a project and its show.
+TEST_F(WizardTest, NamesWithBracketsFromTheDialogsAreTakenAsTheyAre) {
+    const QString project = path("Pics [2024]/my show.pvpr");
+    const QString output = path("Pics [2024]/show.scr");
+    dialogs.saveAnswers.enqueue(project);
+    wizard->feProjectFilename->browseButton()->click();
+    dialogs.saveAnswers.enqueue(output);
+    wizard->feOutput->browseButton()->click();
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_EQ(wizard->feProjectFilename->text(), "\"" + project + "\"");
+    EXPECT_EQ(wizard->feProjectFilename->fileName(), project);
+    EXPECT_EQ(wizard->projectOptions().Output, output);
+}
+
 TEST_F(WizardTest, TurningAPageMovesTheKeyboardOntoIt) {
     wizard->show();
     QApplication::setActiveWindow(wizard.get());
