@@ -146,7 +146,10 @@ int runEngine(const EngineArgs& args, const QString& ownFile) {
     try {
         show = std::make_shared<const ShowSource>(openShow(ownFile));
     } catch (const std::exception& e) {
-        return failWithMessage(args, QStringLiteral("This screensaver cannot be shown: %1")
+        // The reader's words say where the file went wrong; the first half
+        // says what that means to someone who only wanted the show.
+        return failWithMessage(args, QStringLiteral("This screensaver cannot be shown: the "
+                                                    "slideshow in it is missing or damaged.\n(%1)")
                                          .arg(QString::fromUtf8(e.what())));
     }
 

@@ -391,7 +391,7 @@ TEST_P(DamagedScreensaver, EndsWithStatusOneAndAMessage) {
     engine.setProcessEnvironment(m_display.environment());
     engine.start(bad, {"/s"});
     ASSERT_TRUE(engine.waitForStarted());
-    // While it lasts, the screen carries a message: text across the middle
+    // While it lasts, the screen carries a message: text around the middle
     // of an otherwise plain screen. Damage deep in the file is found by the
     // check behind the show, so the message may come a little later on a
     // busy machine; polled, and it must still be there when seen.
@@ -403,9 +403,11 @@ TEST_P(DamagedScreensaver, EndsWithStatusOneAndAMessage) {
         QThread::msleep(200);
         screen = m_display.grab();
         const QColor plain = screen.pixelColor(5, 5);
+        // A band across the middle: the message may take a few lines.
         text = 0;
-        for (int x = 300; x < 1620; ++x)
-            text += nearColor(screen.pixelColor(x, 540), plain, 40) ? 0 : 1;
+        for (int y = 420; y < 660; y += 3)
+            for (int x = 300; x < 1620; ++x)
+                text += nearColor(screen.pixelColor(x, y), plain, 40) ? 0 : 1;
     }
     ASSERT_EQ(engine.state(), QProcess::Running) << "the message should stay a moment";
     EXPECT_GT(text, 5);
