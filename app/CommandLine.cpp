@@ -46,12 +46,18 @@ struct Command {
 };
 
 // Each window-free command, by the option that starts it.
+// clang-format off
 const Command commands[] = {
-    {"--help", printHelp},         {"-h", printHelp},
-    {"--version", printVersion},   {"--build", runBuild},
-    {"--list", listCommand},       {"--verify", verifyCommand},
-    {"--extract", extractCommand}, {"--install-screensaver", installScreensaverCli},
+    {"--help", printHelp},
+    {"-h", printHelp},
+    {"--version", printVersion},
+    {"--build", runBuild},
+    {"--list", listCommand},
+    {"--verify", verifyCommand},
+    {"--extract", extractCommand},
+    {"--install-screensaver", installScreensaverCli},
 };
+// clang-format on
 
 const Command* find(const QStringList& args) {
     if (args.isEmpty())
