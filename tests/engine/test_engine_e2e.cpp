@@ -56,6 +56,27 @@ int exitWithin(QProcess& process, int ms) {
     return process.exitCode();
 }
 
+// A two-picture screensaver, damaged by `apply` (given the bytes, where the
+// archive starts and where its data area ends); the damaged copy's path.
+using DamageFn = void (*)(QByteArray& bytes, qint64 archiveStart, qint64 dataEnd);
+QString damagedScreensaver(DamageFn apply) {
+    TProjectOptions o = showOptions();
+    const QString good = buildTestScreensaver(
+        {solidPicture("red.bmp", {64, 48}, kRed), solidPicture("blue.bmp", {64, 48}, kBlue)}, &o);
+    const parvell::ArchiveReader reader(good);
+    const auto& last = reader.entries().last();
+    QByteArray bytes = readFile(good);
+    apply(bytes, reader.archiveOffset(), last.offset + last.storedSize);
+    const QString bad = freshDir("bad") + "/bad.scr";
+    writeFile(bad, bytes);
+    QFile::setPermissions(bad, QFile::permissions(good));
+    return bad;
+}
+
+void flipAByteOfTheLastPicture(QByteArray& bytes, qint64, qint64 dataEnd) {
+    bytes[dataEnd - 30] = char(bytes[dataEnd - 30] ^ 0x40);
+}
+
 // Every test runs its engines on an X server of its own.
 class EngineEndToEnd : public ::testing::Test {
 protected:
@@ -172,7 +193,7 @@ TEST_F(EngineEndToEnd, WindowModeDrawsIntoItsOwnWindowAndEscapeClosesIt) {
     EXPECT_NEAR(blue, (960 / 20) * (540 / 20), 120);
     movePointer(100, 100);
     pressKey("Escape");
-    EXPECT_EQ(exitWithin(engine, 2000), 0);
+    EXPECT_EQ(exitWithin(engine, kQuitMs), 0);
 }
 
 TEST_F(EngineEndToEnd, AResizedWindowGetsItsPictureMadeAgainForTheNewSize) {
@@ -201,19 +222,9 @@ TEST_F(EngineEndToEnd, AResizedWindowGetsItsPictureMadeAgainForTheNewSize) {
 }
 
 TEST_F(EngineEndToEnd, DamageFoundDuringAWindowedShowFailsEvenWhenTheWindowIsClosed) {
-    TProjectOptions o = showOptions();
-    const QString good = buildTestScreensaver(
-        {solidPicture("red.bmp", {64, 48}, kRed), solidPicture("blue.bmp", {64, 48}, kBlue)}, &o);
-    // A byte of the last picture flipped: the show starts, and the check
-    // behind it finds the damage a moment later.
-    const parvell::ArchiveReader reader(good);
-    const auto& last = reader.entries().last();
-    QByteArray bytes = readFile(good);
-    const qint64 at = last.offset + last.storedSize - 30;
-    bytes[at] = char(bytes[at] ^ 0x40);
-    const QString bad = freshDir("bad") + "/bad.scr";
-    writeFile(bad, bytes);
-    QFile::setPermissions(bad, QFile::permissions(good));
+    // The show starts, and the check behind it finds the damage a moment
+    // later.
+    const QString bad = damagedScreensaver(flipAByteOfTheLastPicture);
 
     QProcess engine;
     ASSERT_TRUE(start(engine, bad, {"--window"}));
@@ -259,7 +270,7 @@ TEST_F(EngineEndToEnd, DrawsIntoTheWindowItIsGivenAndEndsWhenItGoes) {
     ASSERT_TRUE(start(engine, file, {"-root"}));
     EXPECT_TRUE(nearColor(grabScreen().pixelColor(500, 350), kRed));
     m_display.destroyWindow(host);
-    EXPECT_EQ(exitWithin(engine, 3000), 0);
+    EXPECT_EQ(exitWithin(engine, kQuitMs), 0);
 }
 
 TEST_F(EngineEndToEnd, RootDrawsOverTheWholeScreen) {
@@ -281,7 +292,7 @@ TEST_F(EngineEndToEnd, AMissingWindowIsAnErrorNotACrash) {
     QProcess engine;
     engine.setProcessEnvironment(m_display.environment());
     engine.start(file, {"-window-id", "0x7ffffff"});
-    EXPECT_EQ(exitWithin(engine, 5000), 1);
+    EXPECT_EQ(exitWithin(engine, kQuitMs), 1);
     EXPECT_TRUE(allStandardError(engine).contains("0x7ffffff"));
 }
 
@@ -366,7 +377,7 @@ TEST_F(EngineEndToEnd, TheDemoProjectRunsFullScreenWithTransitions) {
 // a crash, whatever part is hit.
 struct Damage {
     const char* what;
-    void (*apply)(QByteArray& bytes, qint64 archiveStart, qint64 dataEnd);
+    DamageFn apply;
 };
 
 class DamagedScreensaver : public ::testing::TestWithParam<Damage> {
@@ -375,16 +386,7 @@ protected:
 };
 
 TEST_P(DamagedScreensaver, EndsWithStatusOneAndAMessage) {
-    TProjectOptions o = showOptions();
-    const QString good = buildTestScreensaver(
-        {solidPicture("red.bmp", {64, 48}, kRed), solidPicture("blue.bmp", {64, 48}, kBlue)}, &o);
-    const parvell::ArchiveReader reader(good);
-    const auto& last = reader.entries().last();
-    QByteArray bytes = readFile(good);
-    GetParam().apply(bytes, reader.archiveOffset(), last.offset + last.storedSize);
-    const QString bad = freshDir("bad") + "/bad.scr";
-    writeFile(bad, bytes);
-    QFile::setPermissions(bad, QFile::permissions(good));
+    const QString bad = damagedScreensaver(GetParam().apply);
 
     ASSERT_TRUE(m_display.ok());
     QProcess engine;
@@ -415,7 +417,7 @@ TEST_P(DamagedScreensaver, EndsWithStatusOneAndAMessage) {
     EXPECT_FALSE(nearColor(screen.pixelColor(960, 900), kBlue));
     // Dismissing the message early still ends with the failure's status.
     m_display.xdotool({"key", "space"});
-    EXPECT_EQ(exitWithin(engine, 5000), 1);
+    EXPECT_EQ(exitWithin(engine, kQuitMs), 1);
     EXPECT_TRUE(allStandardError(engine).contains("cannot be shown"));
 }
 
@@ -424,10 +426,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Damage{"truncated", [](QByteArray& b, qint64, qint64) { b.chop(100); }},
                       Damage{"cut to the engine",
                              [](QByteArray& b, qint64 start, qint64) { b.truncate(start); }},
-                      Damage{"flipped byte in a picture",
-                             [](QByteArray& b, qint64, qint64 dataEnd) {
-                                 b[dataEnd - 30] = char(b[dataEnd - 30] ^ 0x40);
-                             }},
+                      Damage{"flipped byte in a picture", flipAByteOfTheLastPicture},
                       Damage{"flipped byte in the registry",
                              [](QByteArray& b, qint64, qint64 dataEnd) {
                                  b[dataEnd + 10] = char(b[dataEnd + 10] ^ 0x01);
