@@ -1,7 +1,7 @@
 #include "app/InstallScreensaverCommand.h"
 
-#include "app/AppIdentity.h"
-#include "app/Dialogs.h"
+#include "widgets/AppIdentity.h"
+#include "widgets/Dialogs.h"
 #include "project/ScreensaverInstall.h"
 
 #include <QFileInfo>

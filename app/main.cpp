@@ -1,6 +1,6 @@
-#include "app/AppIdentity.h"
-#include "app/CommandLine.h"
-#include "app/ProgramPicture.h"
+#include "widgets/AppIdentity.h"
+#include "cli/CommandLine.h"
+#include "widgets/ProgramPicture.h"
 #include "app/uMain.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "app/uAbout.h"
 
-#include "app/AppIdentity.h"
-#include "app/ProgramPicture.h"
+#include "widgets/AppIdentity.h"
+#include "widgets/ProgramPicture.h"
 
 #include <QFrame>
 #include <QGuiApplication>

@@ -1,15 +1,15 @@
 #include "app/uMain.h"
 
-#include "app/AppIdentity.h"
-#include "app/Dialogs.h"
-#include "app/ErrorReport.h"
-#include "app/FileDrops.h"
+#include "widgets/AppIdentity.h"
+#include "widgets/Dialogs.h"
+#include "widgets/ErrorReport.h"
+#include "widgets/FileDrops.h"
 #include "app/FileListView.h"
-#include "app/FileNameEdit.h"
-#include "app/GradientProgressBar.h"
+#include "widgets/FileNameEdit.h"
+#include "widgets/GradientProgressBar.h"
 #include "app/InstallScreensaverCommand.h"
-#include "app/OptionControls.h"
-#include "app/ProgramPicture.h"
+#include "widgets/OptionControls.h"
+#include "widgets/ProgramPicture.h"
 #include "app/RecentProjects.h"
 #include "app/ShellLaunch.h"
 #include "app/StoredSettings.h"
@@ -95,7 +95,7 @@ TfrmMain::TfrmMain(QWidget* parent)
     setAcceptDrops(true);
 
     runWizard = [](TfrmMain* owner) {
-        TfrmWizard wizard(owner);
+        TfrmWizard wizard(owner, owner->wizardHost());
         return wizard.exec() == QDialog::Accepted;
     };
     showViewer = [](TfrmMain* owner, const QString& path) {
@@ -156,6 +156,13 @@ TfrmMain::TfrmMain(QWidget* parent)
     m_stubFileName = DefaultStubFileName();
     applyCaption();
     UpdateCommandStates();
+}
+
+TWizardHost TfrmMain::wizardHost() {
+    TWizardHost host;
+    host.LoadProject = [this](const QString& fileName) { LoadProject(fileName); };
+    host.Compile = [this] { Compile1Click(); };
+    return host;
 }
 
 TfrmMain::~TfrmMain() {

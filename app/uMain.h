@@ -1,5 +1,7 @@
 #pragma once
 
+#include "wizard/WizardHost.h"
+
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
@@ -51,6 +53,9 @@ public:
     void SaveProject(const QString& fileName);
     // Enables the commands that need a project exactly when one is open.
     void UpdateCommandStates();
+    // What the new-project wizard may ask of this window: open the project
+    // it wrote, and build it.
+    TWizardHost wizardHost();
 
     // The project named on the command line, with errors reported.
     void openStartupProject(const QString& fileName);

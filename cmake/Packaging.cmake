@@ -12,16 +12,6 @@
 set(parvell_data_dir ${CMAKE_SOURCE_DIR}/data)
 set(parvell_private_dir lib/parvell)
 
-# The about box and the window icon come from the resource file; qt_add_resources
-# links its object into whatever uses parvell_gui, so no Q_INIT_RESOURCE is needed.
-qt_add_resources(parvell_gui "parvell_data"
-  PREFIX "/parvell"
-  BASE ${parvell_data_dir}
-  FILES
-    ${parvell_data_dir}/parvell.svg
-    ${parvell_data_dir}/about.svg
-    ${parvell_data_dir}/application-x-parvell-project.svg)
-
 # The manual sits beside the program in the build tree too, so Help works
 # straight from a build.
 set(parvell_manual_source ${CMAKE_SOURCE_DIR}/docs/parvell.html)

@@ -1,7 +1,7 @@
 #include "viewer/uImageView.h"
 
-#include "app/Dialogs.h"
-#include "app/ErrorReport.h"
+#include "widgets/Dialogs.h"
+#include "widgets/ErrorReport.h"
 #include "decoders/PcxDecoder.h"
 #include "decoders/PictureDecoder.h"
 #include "viewer/PicturePrint.h"

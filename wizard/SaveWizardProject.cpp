@@ -1,6 +1,6 @@
 #include "wizard/SaveWizardProject.h"
 
-#include "app/Dialogs.h"
+#include "widgets/Dialogs.h"
 
 namespace parvell {
 

@@ -1,6 +1,6 @@
 #include "wizard/WizardFileList.h"
 
-#include "app/Dialogs.h"
+#include "widgets/Dialogs.h"
 
 #include <QHeaderView>
 #include <QToolBar>

@@ -6,9 +6,7 @@
 
 namespace parvell {
 
-class TfrmMain;
-
-// What the wizard needs of the window that runs it: open the project it has
+// What the wizard needs of whoever runs it: open the project it has
 // just written, and build it. Kept this narrow so the wizard can be tried
 // on its own.
 struct TWizardHost {
@@ -17,8 +15,5 @@ struct TWizardHost {
     // Builds the project just opened; reports its own outcome.
     std::function<void()> Compile;
 };
-
-// The main window's own LoadProject and Compile1Click.
-TWizardHost mainWindowHost(TfrmMain* window);
 
 } // namespace parvell

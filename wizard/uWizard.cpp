@@ -1,11 +1,10 @@
 #include "wizard/uWizard.h"
 
-#include "app/Dialogs.h"
-#include "app/ErrorReport.h"
-#include "app/FileDrops.h"
-#include "app/FileNameEdit.h"
-#include "app/OptionControls.h"
-#include "app/uMain.h"
+#include "widgets/Dialogs.h"
+#include "widgets/ErrorReport.h"
+#include "widgets/FileDrops.h"
+#include "widgets/FileNameEdit.h"
+#include "widgets/OptionControls.h"
 #include "wizard/SaveWizardProject.h"
 #include "wizard/WizardFileList.h"
 #include "wizard/WizardPage.h"
@@ -58,8 +57,6 @@ dialogs::FileRequest saveRequest(const QString& title, const QString& filter,
 }
 
 } // namespace
-
-TfrmWizard::TfrmWizard(TfrmMain* owner) : TfrmWizard(owner, mainWindowHost(owner)) {}
 
 TfrmWizard::TfrmWizard(QWidget* parent, TWizardHost host)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

@@ -14,7 +14,6 @@ namespace parvell {
 class TFileNameEdit;
 class TOptionControls;
 class TWizardFileList;
-class TfrmMain;
 
 // The new project wizard: four pages that name a project, gather its
 // pictures, set its options and name its screensaver. Finish writes the
@@ -24,8 +23,8 @@ class TfrmWizard : public QDialog {
 public:
     enum Page { pgWelcome = 0, pgFiles = 1, pgOptions = 2, pgFinal = 3 };
 
-    // Works on the main window's project.
-    explicit TfrmWizard(TfrmMain* owner);
+    // The host opens and builds the project that Finish writes; the wizard
+    // knows nothing else of whoever runs it.
     TfrmWizard(QWidget* parent, TWizardHost host);
 
     // Every value of the controls that goes into the project file, the

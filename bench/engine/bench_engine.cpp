@@ -1,9 +1,9 @@
 // Prints the engine's figures. Needs an X display with GLX at 1920x1080.
 //   bench_engine [startup|fps|memory]...   (all three when none is named)
 
-#include "GlSlideWindow.h"
-#include "TransitionRenderer.h"
-#include "Transitions.h"
+#include "engine/GlSlideWindow.h"
+#include "engine/TransitionRenderer.h"
+#include "engine/Transitions.h"
 
 #include <project/BuildScreensaver.h>
 #include <project/ProjectFile.h>

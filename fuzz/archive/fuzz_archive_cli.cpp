@@ -1,6 +1,6 @@
 #include "FuzzFile.h"
 
-#include "app/CliArchive.h"
+#include "cli/CliArchive.h"
 
 #include <QTemporaryDir>
 #include <QTextStream>

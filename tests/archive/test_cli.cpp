@@ -3,7 +3,7 @@
 #include "ArchiveFixtures.h"
 #include "support/Sandbox.h"
 
-#include "app/CliArchive.h"
+#include "cli/CliArchive.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "BuildFixture.h"
 
-#include "app/CliBuild.h"
+#include "cli/CliBuild.h"
 #include "support/Sandbox.h"
 
 #include <QDir>

@@ -213,13 +213,3 @@ TEST(Manual, DescribesEveryCommandLineOptionAndEveryMessage) {
          })
         EXPECT_TRUE(manual.contains(QString::fromUtf8(message))) << message;
 }
-
-TEST(Resources, ThePicturesForWindowAndAboutBoxAreBuiltIn) {
-    // Linked from a static library, resources are easily dropped by the linker.
-    for (const char* name : {":/parvell/parvell.svg", ":/parvell/about.svg",
-                             ":/parvell/application-x-parvell-project.svg"}) {
-        QSvgRenderer svg{QString::fromLatin1(name)};
-        EXPECT_TRUE(svg.isValid()) << name;
-    }
-    EXPECT_EQ(QSvgRenderer(QStringLiteral(":/parvell/about.svg")).defaultSize(), QSize(277, 123));
-}

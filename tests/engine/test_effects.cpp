@@ -1,6 +1,6 @@
 #include "GlTestContext.h"
-#include "TransitionRenderer.h"
-#include "Transitions.h"
+#include "engine/TransitionRenderer.h"
+#include "engine/Transitions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "EngineArgs.h"
+#include "engine/EngineArgs.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "FrameComposer.h"
+#include "engine/FrameComposer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ShowOrder.h"
+#include "engine/ShowOrder.h"
 
 #include <gtest/gtest.h>
 

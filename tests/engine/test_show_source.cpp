@@ -1,4 +1,4 @@
-#include "ShowSource.h"
+#include "engine/ShowSource.h"
 
 #include "support/Sandbox.h"
 

@@ -1,4 +1,4 @@
-#include "Transitions.h"
+#include "engine/Transitions.h"
 
 #include <gtest/gtest.h>
 

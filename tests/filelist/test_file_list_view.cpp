@@ -1,4 +1,4 @@
-#include "app/FileDrops.h"
+#include "widgets/FileDrops.h"
 #include "app/FileListModel.h"
 #include "app/FileListView.h"
 #include "filelist/FileListTestSupport.h"

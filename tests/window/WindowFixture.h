@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/FileListView.h"
-#include "app/FileNameEdit.h"
-#include "app/OptionControls.h"
+#include "widgets/FileNameEdit.h"
+#include "widgets/OptionControls.h"
 #include "app/ShellLaunch.h"
 #include "app/uMain.h"
 #include "project/ProjectFile.h"

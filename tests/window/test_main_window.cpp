@@ -2,7 +2,7 @@
 // the file commands and drops, recent projects, help and about.
 #include "WindowFixture.h"
 
-#include "app/GradientProgressBar.h"
+#include "widgets/GradientProgressBar.h"
 #include "app/RecentProjects.h"
 
 #include <QApplication>
@@ -19,7 +19,7 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "app/ColorButton.h"
+#include "widgets/ColorButton.h"
 
 using namespace parvell;
 using parvell::test::WindowTest;

@@ -1,9 +1,9 @@
 // The small widgets the main window and the wizard share, and the error report.
-#include "app/ColorButton.h"
-#include "app/ErrorReport.h"
-#include "app/FileNameEdit.h"
-#include "app/GradientProgressBar.h"
-#include "app/OptionControls.h"
+#include "widgets/ColorButton.h"
+#include "widgets/ErrorReport.h"
+#include "widgets/FileNameEdit.h"
+#include "widgets/GradientProgressBar.h"
+#include "widgets/OptionControls.h"
 #include "support/Sandbox.h"
 #include "support_gui/ScriptedDialogs.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/ColorButton.h"
-#include "app/FileNameEdit.h"
-#include "app/OptionControls.h"
+#include "widgets/ColorButton.h"
+#include "widgets/FileNameEdit.h"
+#include "widgets/OptionControls.h"
 #include "support/Sandbox.h"
 #include "support_gui/ScriptedDialogs.h"
 #include "wizard/WizardFileList.h"

@@ -57,7 +57,7 @@ TEST_F(WizardOnMainWindow, FinishLeavesTheOpenProjectsFileAloneAndShowsTheNewOne
     // The window's project has unsaved changes; the wizard must not save them.
     window->fileList()->AddFileRow(b);
 
-    TfrmWizard wizard(window.get());
+    TfrmWizard wizard(window.get(), window->wizardHost());
     wizard.addFiles({b, a});
     wizard.options->chkRandom->setChecked(true);
     const QString fresh = path("fresh.pvpr");
@@ -80,7 +80,7 @@ TEST_F(WizardOnMainWindow, FinishLeavesTheOpenProjectsFileAloneAndShowsTheNewOne
 TEST_F(WizardOnMainWindow, CompileNowBuildsTheScreensaver) {
     const QByteArray bytesA(4000, 'a');
     const QString a = picture("a.jpg", bytesA);
-    TfrmWizard wizard(window.get());
+    TfrmWizard wizard(window.get(), window->wizardHost());
     wizard.addFiles({a});
     const QString project = path("show.pvpr");
     const QString output = path("my show.scr");

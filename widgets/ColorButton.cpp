@@ -1,6 +1,6 @@
-#include "app/ColorButton.h"
+#include "widgets/ColorButton.h"
 
-#include "app/Dialogs.h"
+#include "widgets/Dialogs.h"
 
 #include <QColorDialog>
 #include <QGridLayout>

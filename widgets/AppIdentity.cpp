@@ -1,4 +1,4 @@
-#include "app/AppIdentity.h"
+#include "widgets/AppIdentity.h"
 
 #include <QCoreApplication>
 

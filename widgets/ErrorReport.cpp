@@ -1,6 +1,6 @@
-#include "app/ErrorReport.h"
+#include "widgets/ErrorReport.h"
 
-#include "app/Dialogs.h"
+#include "widgets/Dialogs.h"
 
 namespace parvell {
 

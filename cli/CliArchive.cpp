@@ -1,4 +1,4 @@
-#include "app/CliArchive.h"
+#include "cli/CliArchive.h"
 
 #include "archive/ArchiveReader.h"
 

@@ -1,4 +1,4 @@
-#include "app/ProgramPicture.h"
+#include "widgets/ProgramPicture.h"
 
 #include <QLinearGradient>
 #include <QPainter>

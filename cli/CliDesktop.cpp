@@ -1,4 +1,4 @@
-#include "app/CliDesktop.h"
+#include "cli/CliDesktop.h"
 
 #include "project/ScreensaverInstall.h"
 

@@ -1,6 +1,6 @@
-#include "app/OptionControls.h"
+#include "widgets/OptionControls.h"
 
-#include "app/ColorButton.h"
+#include "widgets/ColorButton.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "app/GradientProgressBar.h"
+#include "widgets/GradientProgressBar.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "app/Dialogs.h"
+#include "widgets/Dialogs.h"
 
-#include "app/AppIdentity.h"
+#include "widgets/AppIdentity.h"
 
 #include <QColorDialog>
 #include <QFileDialog>

@@ -1,4 +1,4 @@
-#include "app/CliBuild.h"
+#include "cli/CliBuild.h"
 
 #include "project/BuildScreensaver.h"
 #include "project/FileNameText.h"

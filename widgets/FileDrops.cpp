@@ -1,4 +1,4 @@
-#include "app/FileDrops.h"
+#include "widgets/FileDrops.h"
 
 #include <QMimeData>
 #include <QUrl>

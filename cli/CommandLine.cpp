@@ -1,8 +1,8 @@
-#include "app/CommandLine.h"
+#include "cli/CommandLine.h"
 
-#include "app/CliArchive.h"
-#include "app/CliBuild.h"
-#include "app/CliDesktop.h"
+#include "cli/CliArchive.h"
+#include "cli/CliBuild.h"
+#include "cli/CliDesktop.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

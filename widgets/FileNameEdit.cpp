@@ -1,6 +1,6 @@
-#include "app/FileNameEdit.h"
+#include "widgets/FileNameEdit.h"
 
-#include "app/ErrorReport.h"
+#include "widgets/ErrorReport.h"
 #include "project/FileNameText.h"
 
 #include <QFileInfo>
