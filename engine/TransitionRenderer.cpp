@@ -87,6 +87,13 @@ QOpenGLShaderProgram* TransitionRenderer::program(int effect, QString* error) {
 }
 
 bool TransitionRenderer::prepare(int effect, QString* error) {
+    // A linked program keeps the driver's compiled code for it, several
+    // megabytes under a software renderer. With Random every change may pick
+    // another effect, so keeping them all would grow for a hundred changes
+    // and more; only the still picture and the coming transition are kept.
+    std::erase_if(m_programs, [effect](const auto& entry) {
+        return entry.first != kStill && entry.first != effect;
+    });
     return m_ready && program(effect, error) != nullptr;
 }
 
