@@ -107,6 +107,175 @@ std::unique_ptr<SlideSurface> makeSurface(bool gl, const QColor& background) {
     return window;
 }
 
+// Says how long starting took up to each stage, when the statistics are
+// asked for.
+class StartClock {
+public:
+    StartClock() { m_timer.start(); }
+    void stage(const char* what) const {
+        if (statsWanted())
+            std::fprintf(stderr, "parvell-engine: %s after %lld ms\n", what,
+                         static_cast<long long>(m_timer.elapsed()));
+    }
+
+private:
+    QElapsedTimer m_timer;
+};
+
+// Everything one run of the show is made of. Taking it down hides the
+// windows first and ends every controller before its surface.
+struct RunningShow {
+    std::shared_ptr<const ShowSource> source;
+    std::vector<std::unique_ptr<SlideSurface>> surfaces;
+    std::vector<std::unique_ptr<ShowController>> controllers;
+
+    ~RunningShow() {
+        for (auto& s : surfaces)
+            s->window()->hide();
+        controllers.clear();
+        surfaces.clear();
+    }
+};
+
+// The show at the end of our own file; null, with *message set, when there
+// is none that can be read.
+std::shared_ptr<const ShowSource> openOwnShow(const QString& ownFile, QString* message) {
+    try {
+        return std::make_shared<const ShowSource>(openShow(ownFile));
+    } catch (const std::exception& e) {
+        // The reader's words say where the file went wrong; the first half
+        // says what that means to someone who only wanted the show.
+        *message = QStringLiteral("This screensaver cannot be shown: the "
+                                  "slideshow in it is missing or damaged.\n(%1)")
+                       .arg(QString::fromUtf8(e.what()));
+        return nullptr;
+    }
+}
+
+// The other program's window the show is to draw into; null, with *message
+// set, when it cannot be used.
+std::unique_ptr<EmbedHost> openHost(const EngineArgs& args, QString* message) {
+    auto host = std::make_unique<EmbedHost>(args.root ? 0 : args.windowId);
+    QString error;
+    if (host->open(&error))
+        return host;
+    *message = QStringLiteral("Cannot draw into the window: %1").arg(error);
+    return nullptr;
+}
+
+bool chooseOpenGl(const StartClock& clock) {
+    QString why;
+    const bool gl = openGlUsable(&why);
+    clock.stage("OpenGL probed");
+    if (!gl)
+        say(QStringLiteral("OpenGL is not available (%1); the show runs with plain cuts.")
+                .arg(why));
+    return gl;
+}
+
+// Full screen: one surface on every screen. Otherwise one, in a window of
+// its own or inside `host`.
+std::vector<std::unique_ptr<SlideSurface>> makeSurfaces(const EngineArgs& args, bool gl,
+                                                        const QColor& background, InputGuard& guard,
+                                                        EmbedHost* host) {
+    std::vector<std::unique_ptr<SlideSurface>> surfaces;
+    if (args.mode == EngineArgs::Mode::FullScreen) {
+        for (QScreen* screen : QGuiApplication::screens()) {
+            auto surface = makeSurface(gl, background);
+            QWindow* w = surface->window();
+            w->setScreen(screen);
+            w->setGeometry(screen->geometry());
+            w->setFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+            w->setCursor(Qt::BlankCursor);
+            w->installEventFilter(&guard);
+            surfaces.push_back(std::move(surface));
+        }
+        return surfaces;
+    }
+    auto surface = makeSurface(gl, background);
+    QWindow* w = surface->window();
+    w->setTitle(QStringLiteral("Parvell slideshow"));
+    if (args.mode == EngineArgs::Mode::Window) {
+        w->resize(960, 540);
+        w->installEventFilter(&guard);
+    } else {
+        host->embed(w);
+    }
+    surfaces.push_back(std::move(surface));
+    return surfaces;
+}
+
+// Shows every surface and starts a show on each, once all are up.
+void startShows(const EngineArgs& args, RunningShow& show) {
+    for (auto& surface : show.surfaces) {
+        QWindow* w = surface->window();
+        if (args.mode == EngineArgs::Mode::FullScreen)
+            w->showFullScreen();
+        else
+            w->show();
+        show.controllers.push_back(std::make_unique<ShowController>(show.source, surface.get()));
+    }
+    for (auto& c : show.controllers)
+        c->start();
+}
+
+// The check found damage: the pictures stop and every screen says so.
+void showDamage(RunningShow& show, const QString& message) {
+    say(QStringLiteral("This screensaver cannot be shown: %1").arg(message));
+    for (auto& c : show.controllers)
+        c->stop();
+    for (auto& s : show.surfaces)
+        s->showFrame(messageFrame(s->framePixels(), show.source->background,
+                                  QStringLiteral("This screensaver is damaged and cannot "
+                                                 "be shown."),
+                                  s->window()->devicePixelRatio()));
+}
+
+// Runs the show until it ends, checking the whole archive once behind its
+// back; returns the exit status.
+int runWithArchiveCheck(const EngineArgs& args, const QString& ownFile, RunningShow& show,
+                        InputGuard& guard, const StartClock& clock) {
+    ArchiveVerifier verifier(ownFile, show.source->archive->archiveOffset());
+    const int messageMs = args.mode == EngineArgs::Mode::Embedded ? 0 : kMessageMilliseconds;
+    // Set on the main thread once the check finds damage: however the show
+    // then ends (a key, the message's time, the window closed), it failed.
+    bool damaged = false;
+    std::unique_ptr<QThread> checking(
+        QThread::create([&verifier, &show, &guard, &damaged, messageMs] {
+            QString message;
+            if (verifier.run(&message) != ArchiveVerifier::Result::Damaged)
+                return;
+            QMetaObject::invokeMethod(qApp, [message, &show, &guard, &damaged, messageMs] {
+                damaged = true;
+                guard.setExitCode(1);
+                showDamage(show, message);
+                QTimer::singleShot(messageMs, qApp, [] { QCoreApplication::exit(1); });
+            });
+        }));
+    // Reading the whole file competes with the first picture for the disk
+    // and the processor, so the check waits until that is on screen (or a
+    // moment, should the first picture never come).
+    bool checkStarted = false;
+    auto startChecking = [&checkStarted, &checking] {
+        if (!checkStarted) {
+            checkStarted = true;
+            checking->start(QThread::LowPriority);
+        }
+    };
+    show.surfaces.front()->firstFramePresented = [&clock, startChecking] {
+        clock.stage("first frame on screen");
+        std::fflush(stderr);
+        startChecking();
+    };
+    QTimer::singleShot(3000, qApp, startChecking);
+
+    const int status = QGuiApplication::exec();
+
+    verifier.cancel();
+    checking->wait();
+    return damaged ? 1 : status;
+}
+
 } // namespace
 
 bool openGlUsable(QString* why) {
@@ -139,133 +308,24 @@ int runEngine(const EngineArgs& args, const QString& ownFile) {
     if (args.mode == Mode::About)
         return runAbout(ownFile);
 
-    QElapsedTimer sinceStart;
-    sinceStart.start();
-
-    std::shared_ptr<const ShowSource> show;
-    try {
-        show = std::make_shared<const ShowSource>(openShow(ownFile));
-    } catch (const std::exception& e) {
-        // The reader's words say where the file went wrong; the first half
-        // says what that means to someone who only wanted the show.
-        return failWithMessage(args, QStringLiteral("This screensaver cannot be shown: the "
-                                                    "slideshow in it is missing or damaged.\n(%1)")
-                                         .arg(QString::fromUtf8(e.what())));
-    }
-
+    const StartClock clock;
+    QString error;
+    std::shared_ptr<const ShowSource> source = openOwnShow(ownFile, &error);
+    if (!source)
+        return failWithMessage(args, error);
     std::unique_ptr<EmbedHost> host;
-    if (args.mode == Mode::Embedded) {
-        host = std::make_unique<EmbedHost>(args.root ? 0 : args.windowId);
-        QString error;
-        if (!host->open(&error))
-            return failWithMessage(args,
-                                   QStringLiteral("Cannot draw into the window: %1").arg(error));
-    }
-
-    auto stage = [&sinceStart](const char* what) {
-        if (statsWanted())
-            std::fprintf(stderr, "parvell-engine: %s after %lld ms\n", what,
-                         static_cast<long long>(sinceStart.elapsed()));
-    };
-    stage("archive opened");
-    QString why;
-    const bool gl = openGlUsable(&why);
-    stage("OpenGL probed");
-    if (!gl)
-        say(QStringLiteral("OpenGL is not available (%1); the show runs with plain cuts.")
-                .arg(why));
+    if (args.mode == Mode::Embedded && !(host = openHost(args, &error)))
+        return failWithMessage(args, error);
+    clock.stage("archive opened");
+    const bool gl = chooseOpenGl(clock);
 
     InputGuard guard(args.mode == Mode::FullScreen ? InputGuard::Kind::Screensaver
                                                    : InputGuard::Kind::Window);
-    std::vector<std::unique_ptr<SlideSurface>> surfaces;
-    if (args.mode == Mode::FullScreen) {
-        for (QScreen* screen : QGuiApplication::screens()) {
-            auto surface = makeSurface(gl, show->background);
-            QWindow* w = surface->window();
-            w->setScreen(screen);
-            w->setGeometry(screen->geometry());
-            w->setFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-            w->setCursor(Qt::BlankCursor);
-            w->installEventFilter(&guard);
-            surfaces.push_back(std::move(surface));
-        }
-    } else {
-        auto surface = makeSurface(gl, show->background);
-        QWindow* w = surface->window();
-        w->setTitle(QStringLiteral("Parvell slideshow"));
-        if (args.mode == Mode::Window) {
-            w->resize(960, 540);
-            w->installEventFilter(&guard);
-        } else {
-            host->embed(w);
-        }
-        surfaces.push_back(std::move(surface));
-    }
-
-    std::vector<std::unique_ptr<ShowController>> controllers;
-    for (auto& surface : surfaces) {
-        QWindow* w = surface->window();
-        if (args.mode == Mode::FullScreen)
-            w->showFullScreen();
-        else
-            w->show();
-        controllers.push_back(std::make_unique<ShowController>(show, surface.get()));
-    }
-    for (auto& c : controllers)
-        c->start();
-
-    // The whole archive is checked once, behind the show's back.
-    ArchiveVerifier verifier(ownFile, show->archive->archiveOffset());
-    const int messageMs = args.mode == Mode::Embedded ? 0 : kMessageMilliseconds;
-    // Set on the main thread once the check finds damage: however the show
-    // then ends (a key, the message's time, the window closed), it failed.
-    bool damaged = false;
-    std::unique_ptr<QThread> checking(QThread::create([&verifier, &controllers, &surfaces, &guard,
-                                                       &damaged, show, messageMs] {
-        QString message;
-        if (verifier.run(&message) != ArchiveVerifier::Result::Damaged)
-            return;
-        QMetaObject::invokeMethod(qApp, [message, &controllers, &surfaces, &guard, &damaged, show,
-                                         messageMs] {
-            say(QStringLiteral("This screensaver cannot be shown: %1").arg(message));
-            damaged = true;
-            guard.setExitCode(1);
-            for (auto& c : controllers)
-                c->stop();
-            for (auto& s : surfaces)
-                s->showFrame(messageFrame(s->framePixels(), show->background,
-                                          QStringLiteral("This screensaver is damaged and cannot "
-                                                         "be shown."),
-                                          s->window()->devicePixelRatio()));
-            QTimer::singleShot(messageMs, qApp, [] { QCoreApplication::exit(1); });
-        });
-    }));
-    // Reading the whole file competes with the first picture for the disk
-    // and the processor, so the check waits until that is on screen (or a
-    // moment, should the first picture never come).
-    bool checkStarted = false;
-    auto startChecking = [&checkStarted, &checking] {
-        if (!checkStarted) {
-            checkStarted = true;
-            checking->start(QThread::LowPriority);
-        }
-    };
-    surfaces.front()->firstFramePresented = [&stage, startChecking] {
-        stage("first frame on screen");
-        std::fflush(stderr);
-        startChecking();
-    };
-    QTimer::singleShot(3000, qApp, startChecking);
-
-    const int status = QGuiApplication::exec();
-
-    verifier.cancel();
-    checking->wait();
-    for (auto& s : surfaces)
-        s->window()->hide();
-    controllers.clear();
-    surfaces.clear();
-    return damaged ? 1 : status;
+    RunningShow show;
+    show.source = source;
+    show.surfaces = makeSurfaces(args, gl, source->background, guard, host.get());
+    startShows(args, show);
+    return runWithArchiveCheck(args, ownFile, show, guard, clock);
 }
 
 } // namespace parvell::engine

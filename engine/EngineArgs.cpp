@@ -18,17 +18,70 @@ bool parseWindowId(const QString& text, quint64* id) {
 
 namespace {
 
-EngineArgs invalid(const QString& message) {
+EngineArgs withMode(EngineArgs::Mode mode) {
     EngineArgs a;
-    a.mode = EngineArgs::Mode::Invalid;
+    a.mode = mode;
+    return a;
+}
+
+EngineArgs invalid(const QString& message) {
+    EngineArgs a = withMode(EngineArgs::Mode::Invalid);
     a.error = message;
     return a;
 }
 
 EngineArgs embedded(quint64 id) {
-    EngineArgs a;
-    a.mode = EngineArgs::Mode::Embedded;
+    EngineArgs a = withMode(EngineArgs::Mode::Embedded);
     a.windowId = id;
+    return a;
+}
+
+// The window xscreensaver names in the environment, if any.
+bool environmentWindow(const QByteArray& xscreensaverWindow, quint64* id) {
+    return !xscreensaverWindow.isEmpty() &&
+           parseWindowId(QString::fromLatin1(xscreensaverWindow), id);
+}
+
+// The first argument as a switch. Windows-style switches may come as
+// "/p:1234" or "/p 1234", in any case.
+struct Switch {
+    QString name;     // as given, without an attached id
+    QString lower;    // what it is compared by
+    QString attached; // the id after the colon, if any
+};
+
+Switch readSwitch(const QString& first) {
+    Switch sw{first, {}, {}};
+    if (first.startsWith(QLatin1Char('/')) && first.size() > 2 && first.at(2) == QLatin1Char(':')) {
+        sw.attached = first.mid(3);
+        sw.name = first.left(2);
+    }
+    sw.lower = sw.name.toLower();
+    return sw;
+}
+
+// A switch that names the window to draw into, attached or as the next
+// argument.
+EngineArgs windowIdSwitch(const Switch& sw, const QStringList& args) {
+    const QString text = !sw.attached.isEmpty() ? sw.attached : args.value(1);
+    if (text.isEmpty())
+        return invalid(QStringLiteral("%1 needs a window id").arg(sw.name));
+    quint64 id = 0;
+    if (!parseWindowId(text, &id))
+        return invalid(QStringLiteral("Not a window id: %1").arg(text));
+    return embedded(id);
+}
+
+EngineArgs rootSwitch(const QByteArray& xscreensaverWindow) {
+    // xscreensaver runs its programs with -root and names, in the
+    // environment, the window it wants drawn into (its own full-screen
+    // window, or the preview in its settings); only without one is the
+    // screen's root window meant.
+    quint64 id = 0;
+    if (environmentWindow(xscreensaverWindow, &id))
+        return embedded(id);
+    EngineArgs a = withMode(EngineArgs::Mode::Embedded);
+    a.root = true;
     return a;
 }
 
@@ -39,61 +92,22 @@ EngineArgs parseEngineArgs(const QStringList& args, const QByteArray& xscreensav
         // xscreensaver starts its hacks without arguments and names the
         // window in the environment.
         quint64 id = 0;
-        if (!xscreensaverWindow.isEmpty() &&
-            parseWindowId(QString::fromLatin1(xscreensaverWindow), &id))
-            return embedded(id);
-        return {};
+        return environmentWindow(xscreensaverWindow, &id) ? embedded(id) : EngineArgs{};
     }
-
-    // Windows-style switches may come as "/p:1234" or "/p 1234", in any case.
-    QString first = args.first();
-    QString attached;
-    if (first.startsWith(QLatin1Char('/')) && first.size() > 2 && first.at(2) == QLatin1Char(':')) {
-        attached = first.mid(3);
-        first = first.left(2);
-    }
-    const QString sw = first.toLower();
-
-    auto idArgument = [&](const QString& name) -> EngineArgs {
-        const QString text = !attached.isEmpty() ? attached : args.value(1);
-        if (text.isEmpty())
-            return invalid(QStringLiteral("%1 needs a window id").arg(name));
-        quint64 id = 0;
-        if (!parseWindowId(text, &id))
-            return invalid(QStringLiteral("Not a window id: %1").arg(text));
-        return embedded(id);
+    const Switch sw = readSwitch(args.first());
+    auto is = [&sw](const char* a, const char* b) {
+        return sw.lower == QLatin1String(a) || sw.lower == QLatin1String(b);
     };
-
-    if (sw == QLatin1String("/s") || sw == QLatin1String("-s")) {
-        EngineArgs a;
-        a.mode = EngineArgs::Mode::FullScreen;
-        return a;
-    }
-    if (sw == QLatin1String("/c") || sw == QLatin1String("-c"))
+    if (is("/s", "-s"))
+        return withMode(EngineArgs::Mode::FullScreen);
+    if (is("/c", "-c"))
         return {};
-    if (sw == QLatin1String("/p") || sw == QLatin1String("-p"))
-        return idArgument(first);
-    if (sw == QLatin1String("-window-id") || sw == QLatin1String("--window-id"))
-        return idArgument(first);
-    if (sw == QLatin1String("-root") || sw == QLatin1String("--root")) {
-        // xscreensaver runs its programs with -root and names, in the
-        // environment, the window it wants drawn into (its own full-screen
-        // window, or the preview in its settings); only without one is the
-        // screen's root window meant.
-        quint64 id = 0;
-        if (!xscreensaverWindow.isEmpty() &&
-            parseWindowId(QString::fromLatin1(xscreensaverWindow), &id))
-            return embedded(id);
-        EngineArgs a;
-        a.mode = EngineArgs::Mode::Embedded;
-        a.root = true;
-        return a;
-    }
-    if (sw == QLatin1String("--window") || sw == QLatin1String("-window")) {
-        EngineArgs a;
-        a.mode = EngineArgs::Mode::Window;
-        return a;
-    }
+    if (is("/p", "-p") || is("-window-id", "--window-id"))
+        return windowIdSwitch(sw, args);
+    if (is("-root", "--root"))
+        return rootSwitch(xscreensaverWindow);
+    if (is("--window", "-window"))
+        return withMode(EngineArgs::Mode::Window);
     return invalid(QStringLiteral("Unknown argument: %1").arg(args.first()));
 }
 

@@ -3,7 +3,6 @@
 #include "FrameComposer.h"
 #include "PictureLoader.h"
 #include "SlideSurface.h"
-#include "Transitions.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -11,13 +10,14 @@
 #include <QWindow>
 
 #include <cstdio>
+#include <utility>
 
 namespace parvell::engine {
 
 ShowController::ShowController(std::shared_ptr<const ShowSource> show, SlideSurface* surface,
-                               QObject* parent)
+                               quint32 seed, QObject* parent)
     : QObject(parent), m_show(std::move(show)), m_surface(surface),
-      m_order(m_show->pictures.size(), m_show->random), m_rng(std::random_device{}()) {
+      m_order(m_show->pictures.size(), m_show->random, seed), m_rng(seed) {
     m_loader = new PictureLoader(m_show);
     m_loader->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, m_loader, &QObject::deleteLater);
@@ -36,31 +36,15 @@ ShowController::ShowController(std::shared_ptr<const ShowSource> show, SlideSurf
     m_surface->window()->installEventFilter(this);
 }
 
-bool ShowController::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Resize && m_shownIndex >= 0)
-        m_resizeSettle.start();
-    return QObject::eventFilter(watched, event);
-}
-
-void ShowController::refreshIfResized() {
-    if (m_stopped || m_shownIndex < 0)
-        return;
-    if (!m_refreshWanted && framePixels() == m_shownPixels)
-        return;
-    if (m_loadingIndex >= 0 || m_transitioning) {
-        m_refreshWanted = true; // tried again when that is over
-        return;
-    }
-    m_refreshWanted = false;
-    m_refreshing = true;
-    m_loadingIndex = m_shownIndex;
-    m_shownPixels = framePixels();
-    emit loadRequested(++m_token, m_show->pictures.at(m_shownIndex), m_shownPixels);
-}
-
 ShowController::~ShowController() {
     m_thread.quit();
     m_thread.wait();
+}
+
+bool ShowController::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && m_shown >= 0)
+        m_resizeSettle.start();
+    return QObject::eventFilter(watched, event);
 }
 
 QSize ShowController::framePixels() const {
@@ -77,119 +61,162 @@ QSize ShowController::framePixels() const {
 }
 
 void ShowController::start() {
+    if (m_phase != Phase::Idle)
+        return;
     if (m_show->pictures.isEmpty()) {
-        m_surface->showFrame(messageFrame(framePixels(), m_show->background,
-                                          QStringLiteral("This screensaver holds no pictures."),
-                                          m_surface->window()->devicePixelRatio()));
+        showMessage(QStringLiteral("This screensaver holds no pictures."));
         return;
     }
     requestNext();
 }
 
 void ShowController::stop() {
-    m_stopped = true;
+    m_phase = Phase::Stopped;
     m_hold.stop();
-    m_pending = {};
+    m_resizeSettle.stop();
+    m_nextFrame = {};
     ++m_token;
 }
 
+void ShowController::showMessage(const QString& text) {
+    m_phase = Phase::NothingToShow;
+    m_surface->showFrame(messageFrame(framePixels(), m_show->background, text,
+                                      m_surface->window()->devicePixelRatio()));
+}
+
+// Called whenever the worker is free and no picture is waiting for its turn.
 void ShowController::requestNext() {
-    if (m_stopped || m_loadingIndex >= 0)
-        return;
     const int next = m_order.next();
     // With one picture left there is nothing to change to.
-    if (next < 0 || next == m_shownIndex)
+    if (next < 0 || next == m_shown) {
+        m_phase = Phase::Alone;
+        refreshIfResized();
         return;
-    m_loadingIndex = next;
+    }
+    m_next = next;
+    m_phase = m_shown < 0 ? Phase::LoadingFirst : Phase::LoadingNext;
     emit loadRequested(++m_token, m_show->pictures.at(next), framePixels());
 }
 
+// Also called when a phase that kept the worker busy ends, so a resize seen
+// meanwhile is caught up with then.
+void ShowController::refreshIfResized() {
+    const bool workerFree = m_phase == Phase::NextReady || m_phase == Phase::Alone;
+    if (workerFree && m_shown >= 0 && framePixels() != m_shownPixels)
+        startRefresh();
+}
+
+void ShowController::startRefresh() {
+    m_phase = Phase::Refreshing;
+    m_shownPixels = framePixels();
+    emit loadRequested(++m_token, m_show->pictures.at(m_shown), m_shownPixels);
+}
+
 void ShowController::onLoaded(int token, const QImage& frame) {
-    if (token != m_token || m_stopped)
+    if (token != m_token)
         return;
-    const int index = m_loadingIndex;
-    m_loadingIndex = -1;
-    if (m_refreshing) {
-        m_refreshing = false;
-        if (m_transitioning) {
-            // A new picture is already on its way in; redo it afterwards.
-            m_refreshWanted = true;
-            return;
-        }
+    switch (m_phase) {
+    case Phase::LoadingFirst:
+        showFirst(frame);
+        break;
+    case Phase::LoadingNext:
+        takeNext(frame);
+        break;
+    case Phase::Refreshing:
         m_surface->showFrame(frame);
-        if (m_pending.isNull())
-            requestNext();
-        return;
+        afterRefresh();
+        break;
+    default:
+        break;
     }
-    if (m_shownIndex < 0) {
-        m_shownIndex = index;
-        m_shownPixels = frame.size();
-        m_surface->showFrame(frame);
-        m_hold.start(m_show->showSeconds * 1000);
-        requestNext();
-        return;
-    }
-    m_pending = frame;
-    m_pendingIndex = index;
-    if (m_holdElapsed)
-        beginTransition();
-    else if (m_refreshWanted)
-        refreshIfResized();
 }
 
 void ShowController::onFailed(int token, const QString& message) {
-    if (token != m_token || m_stopped)
+    if (token != m_token)
         return;
     std::fprintf(stderr, "Skipping a picture: %s\n", qPrintable(message));
-    const int index = m_loadingIndex;
-    m_loadingIndex = -1;
-    if (m_refreshing) {
+    switch (m_phase) {
+    case Phase::Refreshing:
         // It was shown a moment ago; keep what is on screen.
-        m_refreshing = false;
-        if (m_pending.isNull())
-            requestNext();
-        return;
+        afterRefresh();
+        break;
+    case Phase::LoadingFirst:
+    case Phase::LoadingNext:
+        if (!m_order.remove(std::exchange(m_next, -1)) && m_shown < 0) {
+            showMessage(QStringLiteral("None of the pictures in this screensaver can be shown."));
+            return;
+        }
+        requestNext();
+        break;
+    default:
+        break;
     }
-    if (!m_order.remove(index) && m_shownIndex < 0) {
-        m_surface->showFrame(
-            messageFrame(framePixels(), m_show->background,
-                         QStringLiteral("None of the pictures in this screensaver can be shown."),
-                         m_surface->window()->devicePixelRatio()));
-        return;
-    }
+}
+
+void ShowController::showFirst(const QImage& frame) {
+    m_shown = std::exchange(m_next, -1);
+    m_shownPixels = frame.size();
+    m_surface->showFrame(frame);
+    m_hold.start(m_show->showSeconds * 1000);
     requestNext();
 }
 
-void ShowController::onHoldElapsed() {
-    m_holdElapsed = true;
-    if (!m_pending.isNull())
+void ShowController::takeNext(const QImage& frame) {
+    m_nextFrame = frame;
+    if (timeIsUp()) {
         beginTransition();
+        return;
+    }
+    m_phase = Phase::NextReady;
+    refreshIfResized();
+}
+
+void ShowController::afterRefresh() {
+    if (m_nextFrame.isNull()) {
+        requestNext();
+        return;
+    }
+    // The time cannot be up here: that would have started the change.
+    m_phase = Phase::NextReady;
+    refreshIfResized();
+}
+
+void ShowController::onHoldElapsed() {
+    switch (m_phase) {
+    case Phase::NextReady:
+        beginTransition();
+        break;
+    case Phase::Refreshing:
+        // The shown picture is on its way out; remaking it is no longer
+        // worth a wait. The next one is remade after the change if need be.
+        if (!m_nextFrame.isNull()) {
+            ++m_token;
+            beginTransition();
+        }
+        break;
+    default:
+        // While the next picture is still being decoded, its arrival
+        // starts the change.
+        break;
+    }
 }
 
 void ShowController::beginTransition() {
-    m_holdElapsed = false;
-    const int effect = effectForTransition(m_show->transition, m_rng);
-    const int ms = effect < 0 ? 0 : transitionMilliseconds(m_show->showSeconds);
-    QImage next = std::move(m_pending);
-    m_pending = {};
-    m_shownIndex = m_pendingIndex;
-    m_pendingIndex = -1;
+    m_change = chooseTransition(m_show->transition, m_show->showSeconds, m_rng);
+    QImage next = std::exchange(m_nextFrame, {});
+    m_shown = std::exchange(m_next, -1);
     m_shownPixels = next.size();
-    m_transitioning = true;
-    m_surface->startTransition(next, effect, ms);
+    m_phase = Phase::Transition;
+    m_surface->startTransition(next, m_change.effect, m_change.milliseconds);
 }
 
 void ShowController::onTransitionDone() {
-    m_transitioning = false;
-    if (m_stopped)
+    if (m_phase != Phase::Transition)
         return;
     // The picture stays ShowSpeed seconds in all, the transition included.
-    const int ms = effectForTransition(m_show->transition, m_rng) < 0
-                       ? 0
-                       : transitionMilliseconds(m_show->showSeconds);
-    m_hold.start(std::max(0, m_show->showSeconds * 1000 - ms));
-    if (m_refreshWanted || framePixels() != m_shownPixels)
-        refreshIfResized();
+    m_hold.start(std::max(0, m_show->showSeconds * 1000 - m_change.milliseconds));
+    if (framePixels() != m_shownPixels)
+        startRefresh();
     else
         requestNext();
 }

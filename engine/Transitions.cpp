@@ -309,6 +309,11 @@ int transitionMilliseconds(int showSeconds) {
     return std::min(1000, third);
 }
 
+TransitionChoice chooseTransition(int transition, int showSeconds, std::mt19937& rng) {
+    const int effect = effectForTransition(transition, rng);
+    return {effect, effect < 0 ? 0 : transitionMilliseconds(showSeconds)};
+}
+
 QString transitionVertexShader() {
     return QStringLiteral("attribute vec2 aPos;\n"
                           "varying vec2 vUv;\n"

@@ -31,6 +31,16 @@ int effectForTransition(int transition, std::mt19937& rng);
 // second, never more than a third of the time a picture stays.
 int transitionMilliseconds(int showSeconds);
 
+// One change of picture: the effect (-1: a cut) and how long it runs.
+struct TransitionChoice {
+    int effect = -1;
+    int milliseconds = 0;
+};
+
+// The change to make now. The length follows from the effect drawn here,
+// so a random effect is drawn once and a cut always takes no time.
+TransitionChoice chooseTransition(int transition, int showSeconds, std::mt19937& rng);
+
 // The vertex shader and the part of the fragment shader that every effect
 // shares; the full fragment source of one effect.
 QString transitionVertexShader();

@@ -59,4 +59,23 @@ TEST(TransitionTable, DurationIsAboutASecondButAtMostAThirdOfTheShowTime) {
     EXPECT_EQ(transitionMilliseconds(240), 1000);
 }
 
+// A change takes one draw from the generator, and its length is that of
+// the effect this draw gave: about a second for an effect, none for a cut.
+TEST(TransitionTable, AChangeLastsAsLongAsTheEffectItDrew) {
+    for (const int transition : {0, 5, 67, 68, 127, 128, 129, -1}) {
+        for (const int showSeconds : {1, 2, 10}) {
+            SCOPED_TRACE(testing::Message() << transition << " " << showSeconds);
+            std::mt19937 rng(11), sameRng(11);
+            for (int i = 0; i < 20; ++i) {
+                const TransitionChoice choice = chooseTransition(transition, showSeconds, rng);
+                const int effect = effectForTransition(transition, sameRng);
+                ASSERT_EQ(choice.effect, effect);
+                ASSERT_EQ(choice.milliseconds,
+                          effect < 0 ? 0 : transitionMilliseconds(showSeconds));
+                ASSERT_TRUE(rng == sameRng) << "drew more than once";
+            }
+        }
+    }
+}
+
 } // namespace

@@ -1,0 +1,209 @@
+#include "engine/ShowController.h"
+#include "engine/SlideSurface.h"
+#include "engine/Transitions.h"
+
+#include "support/Sandbox.h"
+
+#include <archive/ZLIBArchive.h>
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+#include <QTimer>
+#include <QWindow>
+
+#include <functional>
+
+using namespace parvell::engine;
+using namespace parvell::test;
+
+namespace {
+
+using Phase = ShowController::Phase;
+
+// Remembers what the show asked of it; changes end at once, as a cut does.
+class RecordingSurface : public SlideSurface {
+public:
+    RecordingSurface() { m_window.resize(64, 48); }
+
+    QWindow* window() override { return &m_window; }
+    QSize framePixels() const override { return m_window.size(); }
+    void showFrame(const QImage& frame) override { frames.append(frame); }
+    void startTransition(const QImage& next, int effect, int milliseconds) override {
+        frames.append(next);
+        changes.push_back({effect, milliseconds});
+        QTimer::singleShot(0, &m_window, [this] { transitionDone(); });
+    }
+
+    // The colour in the middle of every frame shown so far.
+    QList<QColor> colours() const {
+        QList<QColor> result;
+        for (const QImage& f : frames)
+            result.append(f.pixelColor(f.width() / 2, f.height() / 2));
+        return result;
+    }
+
+    QWindow m_window;
+    QList<QImage> frames;
+    std::vector<TransitionChoice> changes;
+};
+
+QByteArray png(const QColor& colour) {
+    QImage img(16, 12, QImage::Format_RGB32);
+    img.fill(colour);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    img.save(&buffer, "png");
+    return bytes;
+}
+
+// A picture that looks like one by its name but cannot be decoded.
+const QColor kBroken;
+
+// A show of one-second pictures stretched over the surface, in this order;
+// an invalid colour stands for an entry that cannot be decoded.
+std::shared_ptr<ShowSource> showOf(const QList<QColor>& pictures, int transition = -1) {
+    const QString dir = freshDir("show");
+    QStringList files;
+    for (int i = 0; i < pictures.size(); ++i) {
+        const QString file = dir + QStringLiteral("/%1.png").arg(i);
+        writeFile(file, pictures[i].isValid() ? png(pictures[i]) : QByteArray("not a picture"));
+        files << file;
+    }
+    TZLBArchive archive;
+    archive.CreateArchive(dir + "/show.scr");
+    archive.AddFiles(files);
+    archive.CloseArchive();
+    auto show = std::make_shared<ShowSource>(openShow(dir + "/show.scr"));
+    show->showSeconds = 1;
+    show->transition = transition;
+    show->placement = {};
+    show->placement.stretch = true;
+    return show;
+}
+
+// Waits for a state the show must reach, however slow the machine.
+bool reaches(const std::function<bool()>& state) {
+    QDeadlineTimer deadline(60000);
+    while (!state()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+const QColor kRed(220, 0, 0), kGreen(0, 200, 0), kBlue(0, 0, 230);
+
+// The controller draws every change with chooseTransition from a generator
+// seeded as it was, once per change: a second draw for the length would
+// shift the effects of every later change.
+TEST(ShowController, EachChangeRunsAsLongAsTheEffectItDrew) {
+    constexpr quint32 seed = 20240611;
+    for (const int transition : {128, 5, 129, -1}) {
+        SCOPED_TRACE(transition);
+        RecordingSurface surface;
+        ShowController controller(showOf({kRed, kGreen, kBlue}, transition), &surface, seed);
+        controller.start();
+        ASSERT_TRUE(reaches([&] { return surface.changes.size() >= 3; }));
+
+        std::mt19937 rng(seed);
+        for (int i = 0; i < 3; ++i) {
+            const TransitionChoice expected = chooseTransition(transition, 1, rng);
+            EXPECT_EQ(surface.changes[i].effect, expected.effect) << "change " << i;
+            EXPECT_EQ(surface.changes[i].milliseconds, expected.milliseconds) << "change " << i;
+            EXPECT_EQ(surface.changes[i].milliseconds,
+                      surface.changes[i].effect < 0 ? 0 : transitionMilliseconds(1));
+        }
+    }
+}
+
+TEST(ShowController, SkipsPicturesThatCannotBeDecodedAndGoesRound) {
+    RecordingSurface surface;
+    ShowController controller(showOf({kBroken, kRed, kBroken, kGreen, kBroken}), &surface);
+    controller.start();
+    ASSERT_TRUE(reaches([&] { return surface.frames.size() >= 4; }));
+    EXPECT_EQ(surface.colours().mid(0, 4), (QList<QColor>{kRed, kGreen, kRed, kGreen}));
+}
+
+struct NothingToChangeCase {
+    const char* what;
+    QList<QColor> pictures;
+    Phase phase;
+    QList<QColor> colours; // in the middle of the frames shown; invalid: a message
+};
+
+void PrintTo(const NothingToChangeCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class NothingToChange : public ::testing::TestWithParam<NothingToChangeCase> {};
+
+// A show that cannot go on stays on what it shows and never starts a change.
+TEST_P(NothingToChange, KeepsWhatItShows) {
+    const NothingToChangeCase& c = GetParam();
+    RecordingSurface surface;
+    ShowController controller(showOf(c.pictures), &surface);
+    controller.start();
+    ASSERT_TRUE(reaches([&] { return controller.phase() == c.phase; }));
+    EXPECT_TRUE(surface.changes.empty());
+    ASSERT_EQ(surface.frames.size(), c.colours.size());
+    for (int i = 0; i < c.colours.size(); ++i)
+        if (c.colours[i].isValid())
+            EXPECT_EQ(surface.colours()[i], c.colours[i]) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NothingToChange,
+    ::testing::Values(
+        NothingToChangeCase{"one picture", {kBlue}, Phase::Alone, {kBlue}},
+        NothingToChangeCase{"one left", {kBroken, kBlue, kBroken}, Phase::Alone, {kBlue}},
+        NothingToChangeCase{"none decodable", {kBroken, kBroken}, Phase::NothingToShow, {QColor()}},
+        NothingToChangeCase{"no pictures", {}, Phase::NothingToShow, {QColor()}}),
+    [](const auto& info) {
+        std::string name = info.param.what;
+        for (char& ch : name)
+            if (ch == ' ')
+                ch = '_';
+        return name;
+    });
+
+// A stopped show makes no change when its picture's time is up. A second
+// show started after the stop, with the same times, serves as the clock:
+// once it has changed twice, the stopped one's time is long past.
+TEST(ShowController, StopEndsTheChanges) {
+    RecordingSurface stoppedSurface, clockSurface;
+    ShowController stopped(showOf({kRed, kGreen}), &stoppedSurface);
+    stopped.start();
+    ASSERT_TRUE(reaches([&] { return stopped.phase() == Phase::NextReady; }));
+    stopped.stop();
+    EXPECT_EQ(stopped.phase(), Phase::Stopped);
+
+    ShowController clock(showOf({kRed, kGreen}), &clockSurface);
+    clock.start();
+    ASSERT_TRUE(reaches([&] { return clockSurface.changes.size() >= 2; }));
+    EXPECT_TRUE(stoppedSurface.changes.empty());
+    EXPECT_EQ(stoppedSurface.frames.size(), 1);
+}
+
+// The shown picture is made again for a window that changed size.
+TEST(ShowController, RemakesTheShownPictureForANewWindowSize) {
+    RecordingSurface surface;
+    ShowController controller(showOf({kBlue}), &surface);
+    surface.m_window.show();
+    controller.start();
+    ASSERT_TRUE(reaches([&] { return controller.phase() == Phase::Alone; }));
+    surface.m_window.resize(96, 72);
+    ASSERT_TRUE(reaches([&] {
+        return controller.phase() == Phase::Alone && surface.frames.last().size() == QSize(96, 72);
+    }));
+    EXPECT_EQ(surface.colours().last(), kBlue);
+    EXPECT_TRUE(surface.changes.empty());
+}
+
+} // namespace
