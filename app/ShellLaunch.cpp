@@ -27,9 +27,4 @@ ProgramStarter& programStarter() {
     return starter;
 }
 
-void restoreDefaults() {
-    urlOpener() = realOpener();
-    programStarter() = realStarter();
-}
-
 } // namespace parvell::shell

@@ -23,6 +23,20 @@ TfrmAbout::TfrmAbout(QWidget* parent)
     navyGround.setColor(QPalette::Window, QColor(0, 0, 128));
     setPalette(navyGround);
 
+    QFrame* panel = createPanel();
+    QPushButton* ok = createOkButton();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 8);
+    layout->addWidget(panel, 1);
+    layout->addWidget(ok, 0, Qt::AlignHCenter);
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+// The white panel: the program's picture, its name and its version.
+QFrame* TfrmAbout::createPanel() {
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("Panel1"));
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
@@ -61,20 +75,16 @@ TfrmAbout::TfrmAbout(QWidget* parent)
     panelLayout->addWidget(name);
     panelLayout->addWidget(version);
     panelLayout->addStretch();
+    return panel;
+}
 
+QPushButton* TfrmAbout::createOkButton() {
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("OKButton"));
     ok->setFixedSize(131, 25);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &TfrmAbout::OKButtonClick);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 6, 6, 8);
-    layout->addWidget(panel, 1);
-    layout->addWidget(ok, 0, Qt::AlignHCenter);
-
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    return ok;
 }
 
 void TfrmAbout::OKButtonClick() {

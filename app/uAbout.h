@@ -2,6 +2,9 @@
 
 #include <QDialog>
 
+class QFrame;
+class QPushButton;
+
 namespace parvell {
 
 // The about box: made for one showing, modal, destroyed by its owner.
@@ -12,6 +15,10 @@ public:
 
 public slots:
     void OKButtonClick();
+
+private:
+    QFrame* createPanel();
+    QPushButton* createOkButton();
 };
 
 } // namespace parvell

@@ -1,15 +1,7 @@
 #include "app/uMain.h"
 
-#include "widgets/AppIdentity.h"
-#include "widgets/Dialogs.h"
-#include "widgets/ErrorReport.h"
-#include "widgets/FileDrops.h"
 #include "app/FileListView.h"
-#include "widgets/FileNameEdit.h"
-#include "widgets/GradientProgressBar.h"
 #include "app/InstallScreensaverCommand.h"
-#include "widgets/OptionControls.h"
-#include "widgets/ProgramPicture.h"
 #include "app/RecentProjects.h"
 #include "app/ShellLaunch.h"
 #include "app/StoredSettings.h"
@@ -17,6 +9,14 @@
 #include "project/BuildScreensaver.h"
 #include "project/ProjectFile.h"
 #include "viewer/uImageView.h"
+#include "widgets/AppIdentity.h"
+#include "widgets/Dialogs.h"
+#include "widgets/ErrorReport.h"
+#include "widgets/FileDrops.h"
+#include "widgets/FileNameEdit.h"
+#include "widgets/GradientProgressBar.h"
+#include "widgets/OptionControls.h"
+#include "widgets/ProgramPicture.h"
 #include "wizard/uWizard.h"
 
 #include <QAction>
@@ -63,9 +63,6 @@ QString unopenedReport(const QStringList& lines) {
 }
 
 const QString kProjectFilter = QStringLiteral("Project Files (*.pvpr)");
-const QString kImageFilter =
-    QStringLiteral("Supported Image Files (*.BMP *.JPG *.JPEG *.WMF *.ICO *.PNG *.GIF *.EMF *.PCX "
-                   "*.DIB *.WBMP)");
 const QString kNoProjectMessage =
     QStringLiteral("Either a new project must be created or an existing project openned\n\r"
                    "before any work can be done within Parvell");
@@ -94,6 +91,28 @@ TfrmMain::TfrmMain(QWidget* parent)
     setWindowIcon(programIcon());
     setAcceptDrops(true);
 
+    setDefaultLaunchers();
+    createActions();
+    createMenus();
+    setCentralWidget(createClientArea());
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    // Text boxes would take a dropped file as text; here a drop anywhere on
+    // the window adds the file to the project.
+    for (QLineEdit* edit : findChildren<QLineEdit*>())
+        edit->setAcceptDrops(false);
+
+    connect(m_list, &TFileListView::rowDoubleClicked, this, &TfrmMain::lvFilesDblClick);
+    restoreStoredLists();
+
+    // Start-up proper.
+    tnMain->setCurrentIndex(0);
+    m_stubFileName = DefaultStubFileName();
+    applyCaption();
+    UpdateCommandStates();
+}
+
+void TfrmMain::setDefaultLaunchers() {
     runWizard = [](TfrmMain* owner) {
         TfrmWizard wizard(owner, owner->wizardHost());
         return wizard.exec() == QDialog::Accepted;
@@ -103,10 +122,11 @@ TfrmMain::TfrmMain(QWidget* parent)
         viewer.LoadImageFile(path);
         viewer.exec();
     };
+}
 
-    createActions();
-    createMenus();
-
+// Tool bar, the Project and Options pages, progress bar: one column of the
+// window's fixed size.
+QWidget* TfrmMain::createClientArea() {
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
     client->setFixedSize(556, 354);
@@ -117,13 +137,7 @@ TfrmMain::TfrmMain(QWidget* parent)
 
     tnMain = new QTabWidget(client);
     tnMain->setObjectName(QStringLiteral("tnMain"));
-    m_list = new TFileListView;
-    auto* projectPage = new QWidget;
-    projectPage->setObjectName(QStringLiteral("tsProject"));
-    auto* projectLayout = new QVBoxLayout(projectPage);
-    projectLayout->setContentsMargins(0, 0, 0, 0);
-    projectLayout->addWidget(m_list);
-    tnMain->addTab(projectPage, tr("Project"));
+    tnMain->addTab(createProjectPage(), tr("Project"));
     tnMain->addTab(createOptionsPage(), tr("Options"));
     column->addWidget(tnMain, 1);
 
@@ -131,18 +145,22 @@ TfrmMain::TfrmMain(QWidget* parent)
     m_pbar->setObjectName(QStringLiteral("pbar"));
     m_pbar->setFixedHeight(16);
     column->addWidget(m_pbar);
+    return client;
+}
 
-    setCentralWidget(client);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
+QWidget* TfrmMain::createProjectPage() {
+    m_list = new TFileListView;
+    auto* projectPage = new QWidget;
+    projectPage->setObjectName(QStringLiteral("tsProject"));
+    auto* projectLayout = new QVBoxLayout(projectPage);
+    projectLayout->setContentsMargins(0, 0, 0, 0);
+    projectLayout->addWidget(m_list);
+    return projectPage;
+}
 
-    // Text boxes would take a dropped file as text; here a drop anywhere on
-    // the window adds the file to the project.
-    for (QLineEdit* edit : findChildren<QLineEdit*>())
-        edit->setAcceptDrops(false);
-
-    connect(m_list, &TFileListView::rowDoubleClicked, this, &TfrmMain::lvFilesDblClick);
-
-    // Stored list layout first (before any row exists), then the recent list.
+// The stored list layout first (before any row exists), then the recent
+// projects; a damaged store is reported and the window still opens.
+void TfrmMain::restoreStoredLists() {
     command([this] {
         QSettings settings;
         m_list->restoreSettings(settings);
@@ -150,12 +168,6 @@ TfrmMain::TfrmMain(QWidget* parent)
     m_recent = new TRecentProjectList(Recent1, this);
     connect(m_recent, &TRecentProjectList::projectChosen, this, &TfrmMain::MRUManager1Click);
     command([this] { m_recent->load(); });
-
-    // Start-up proper.
-    tnMain->setCurrentIndex(0);
-    m_stubFileName = DefaultStubFileName();
-    applyCaption();
-    UpdateCommandStates();
 }
 
 TWizardHost TfrmMain::wizardHost() {
@@ -532,7 +544,7 @@ void TfrmMain::AddFile1Click() {
     command([this] {
         dialogs::FileRequest request;
         request.title = QStringLiteral("Add Files To Project");
-        request.filter = kImageFilter;
+        request.filter = dialogs::pictureFilesFilter();
         request.multiple = true;
         request.directory = m_openDialogFolder;
         request.selectedFile = m_openDialogFile;

@@ -101,10 +101,14 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
+    void setDefaultLaunchers();
     void createActions();
     void createMenus();
+    QWidget* createClientArea();
     QWidget* createToolBar();
+    QWidget* createProjectPage();
     QWidget* createOptionsPage();
+    void restoreStoredLists();
     void applyCaption();
     void applyOptions(const TProjectOptions& options);
     void newProject();

@@ -174,10 +174,6 @@ System& system() {
     return s;
 }
 
-void restoreDefaultSystem() {
-    system() = defaultSystem();
-}
-
 QString GetWallpaperFolder() {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     // The application name holds slashes, so this is a nested folder that

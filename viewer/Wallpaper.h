@@ -32,8 +32,9 @@ struct CommandResult {
     QByteArray errorOutput;
 };
 
-// What the wallpaper code needs from the system. Tests replace it to see
-// the commands that would run without running them.
+// What the wallpaper code needs from the system. Tests replace it (through
+// a ScopedOverride of system()) to see the commands that would run without
+// running them.
 struct System {
     // Runs a program with an argument list (never through a shell).
     std::function<CommandResult(const QString& program, const QStringList& arguments)> run;
@@ -43,7 +44,6 @@ struct System {
 };
 
 System& system();
-void restoreDefaultSystem();
 
 // The per-user data folder that keeps the wallpaper bitmap, created when
 // missing; the bitmap's full path in it.

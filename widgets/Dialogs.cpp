@@ -55,12 +55,15 @@ Seam realDialogs() {
 
 } // namespace
 
+QString pictureFilesFilter() {
+    return QStringLiteral("Supported Image Files (*.BMP *.JPG *.JPEG *.WMF *.ICO *.PNG *.GIF *.EMF "
+                          "*.PCX *.DIB *.WBMP)");
+}
+
 Seam& seam() {
     static Seam s = realDialogs();
     return s;
 }
-
-void restoreDefaults() { seam() = realDialogs(); }
 
 void information(QWidget* parent, const QString& text) {
     seam().message(parent, applicationTitle(), text, QMessageBox::Information);
@@ -82,6 +85,8 @@ std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) {
     return seam().color(parent, initial);
 }
 
-bool choosePrinter(QWidget* parent, QPrinter* printer) { return seam().print(parent, printer); }
+bool choosePrinter(QWidget* parent, QPrinter* printer) {
+    return seam().print(parent, printer);
+}
 
 } // namespace parvell::dialogs

@@ -21,12 +21,17 @@ struct FileRequest {
     QString defaultSuffix; // without the dot
     QString directory;
     QString selectedFile;
-    bool multiple = false;          // open dialogs: several files at once
-    bool confirmOverwrite = false;  // save dialogs
+    bool multiple = false;         // open dialogs: several files at once
+    bool confirmOverwrite = false; // save dialogs
 };
 
+// The filter of every open dialog that adds pictures to a project: the
+// main window's and the wizard's list the same kinds.
+QString pictureFilesFilter();
+
 // Every modal dialog of the program goes through this seam so that tests
-// can answer them without a dialog ever blocking.
+// can answer them without a dialog ever blocking (through a ScopedOverride
+// of seam()).
 struct Seam {
     std::function<void(QWidget* parent, const QString& caption, const QString& text,
                        QMessageBox::Icon icon)>
@@ -43,12 +48,10 @@ struct Seam {
 
 // The seam in use; starts with the real dialogs.
 Seam& seam();
-// Puts the real dialogs back.
-void restoreDefaults();
 
 // Conveniences that go through the seam.
-void information(QWidget* parent, const QString& text);    // captioned with the title
-void error(QWidget* parent, const QString& text);          // captioned with the title
+void information(QWidget* parent, const QString& text); // captioned with the title
+void error(QWidget* parent, const QString& text);       // captioned with the title
 QStringList openFiles(QWidget* parent, const FileRequest& request);
 QString saveFile(QWidget* parent, const FileRequest& request);
 std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial);

@@ -20,7 +20,6 @@ public:
     // What the browse button's save dialog shows (title, filter, default
     // suffix, overwrite prompt).
     void setBrowseRequest(const dialogs::FileRequest& request) { m_request = request; }
-    const dialogs::FileRequest& browseRequest() const { return m_request; }
 
     // The text as it stands in the box.
     QString text() const;

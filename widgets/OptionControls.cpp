@@ -48,6 +48,19 @@ TOptionControls::TOptionControls(QWidget* parent) : QWidget(parent) {
     chkKeepAspect = checkBox(this, "chkKeepAspect", tr("Keep Aspect Ratio"));
     chkRandom = checkBox(this, "chkRandom", tr("&Random Show Order"));
 
+    createSpeedSlider();
+    createTransitionList();
+
+    Label9 = label(this, "Label9", tr("BG Color"));
+    btnBGColor = new TColorButton(this);
+    btnBGColor->setObjectName(QStringLiteral("btnBGColor"));
+    btnBGColor->setColorValue(0);
+    Label9->setBuddy(btnBGColor);
+
+    arrangeColumn();
+}
+
+void TOptionControls::createSpeedSlider() {
     lblSpeed = label(this, "lblSpeed", tr("Show &Speed"));
     tbShowSpeed = new QSlider(Qt::Horizontal, this);
     tbShowSpeed->setObjectName(QStringLiteral("tbShowSpeed"));
@@ -62,7 +75,9 @@ TOptionControls::TOptionControls(QWidget* parent) : QWidget(parent) {
     tbShowSpeed->setToolTip(QString::number(kSpeedStart));
     connect(tbShowSpeed, &QSlider::valueChanged, tbShowSpeed,
             [this](int v) { tbShowSpeed->setToolTip(QString::number(v)); });
+}
 
+void TOptionControls::createTransitionList() {
     Label12 = label(this, "Label12", tr("Image Transition"));
     cboTransition = new QComboBox(this);
     cboTransition->setObjectName(QStringLiteral("cboTransition"));
@@ -74,13 +89,10 @@ TOptionControls::TOptionControls(QWidget* parent) : QWidget(parent) {
     cboTransition->setMaxVisibleItems(16);
     cboTransition->setCurrentIndex(-1);
     Label12->setBuddy(cboTransition);
+}
 
-    Label9 = label(this, "Label9", tr("BG Color"));
-    btnBGColor = new TColorButton(this);
-    btnBGColor->setObjectName(QStringLiteral("btnBGColor"));
-    btnBGColor->setColorValue(0);
-    Label9->setBuddy(btnBGColor);
-
+// The check boxes on top, then each labelled control under its label.
+void TOptionControls::arrangeColumn() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -51,6 +51,11 @@ public:
     QComboBox* cboTransition = nullptr;
     QLabel* Label9 = nullptr;
     TColorButton* btnBGColor = nullptr;
+
+private:
+    void createSpeedSlider();
+    void createTransitionList();
+    void arrangeColumn();
 };
 
 } // namespace parvell

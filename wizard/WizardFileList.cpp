@@ -73,8 +73,7 @@ void TWizardFileList::addPaths(const QStringList& paths) {
 void TWizardFileList::ToolButton1Click() {
     dialogs::FileRequest request;
     request.title = QStringLiteral("Add Files To Project");
-    request.filter = QStringLiteral("Supported Image Files (*.BMP *.JPG *.JPEG *.WMF *.ICO *.PNG "
-                                    "*.GIF *.EMF *.PCX *.DIB *.WBMP)");
+    request.filter = dialogs::pictureFilesFilter();
     request.multiple = true;
     addPaths(dialogs::openFiles(this, request));
 }

@@ -10,26 +10,26 @@ TWizardPage::TWizardPage(const QString& name, const QString& heading, const QStr
     : QWidget(parent) {
     setObjectName(name);
 
-    m_heading = new QLabel(heading, this);
-    m_heading->setObjectName(QStringLiteral("lblHeading"));
-    m_heading->setAlignment(Qt::AlignHCenter);
-    m_heading->setTextFormat(Qt::PlainText);
-    QFont font = m_heading->font();
+    auto* title = new QLabel(heading, this);
+    title->setObjectName(QStringLiteral("lblHeading"));
+    title->setAlignment(Qt::AlignHCenter);
+    title->setTextFormat(Qt::PlainText);
+    QFont font = title->font();
     font.setPointSizeF(font.pointSizeF() * 1.5);
     font.setBold(true);
-    m_heading->setFont(font);
+    title->setFont(font);
 
-    m_text = new QLabel(text, this);
-    m_text->setObjectName(QStringLiteral("lblText"));
-    m_text->setTextFormat(Qt::PlainText);
-    m_text->setWordWrap(true);
-    m_text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto* explanation = new QLabel(text, this);
+    explanation->setObjectName(QStringLiteral("lblText"));
+    explanation->setTextFormat(Qt::PlainText);
+    explanation->setWordWrap(true);
+    explanation->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(8, 6, 8, 6);
     column->setSpacing(6);
-    column->addWidget(m_heading);
-    column->addWidget(m_text);
+    column->addWidget(title);
+    column->addWidget(explanation);
     m_body = new QVBoxLayout;
     m_body->setSpacing(2);
     column->addLayout(m_body, 1);

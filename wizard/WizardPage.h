@@ -2,7 +2,6 @@
 
 #include <QWidget>
 
-class QLabel;
 class QVBoxLayout;
 
 namespace parvell {
@@ -15,13 +14,9 @@ public:
     TWizardPage(const QString& name, const QString& heading, const QString& text,
                 QWidget* parent = nullptr);
 
-    QLabel* headingLabel() const { return m_heading; }
-    QLabel* textLabel() const { return m_text; }
     QVBoxLayout* body() const { return m_body; }
 
 private:
-    QLabel* m_heading;
-    QLabel* m_text;
     QVBoxLayout* m_body;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "widgets/Dialogs.h"
+#include "widgets/ScopedOverride.h"
 
 #include <QList>
 #include <QPrinter>
@@ -19,10 +20,26 @@ public:
         QMessageBox::Icon icon;
     };
 
-    ScriptedDialogs() {
-        auto& s = dialogs::seam();
+    ScriptedDialogs() = default;
+    ScriptedDialogs(const ScriptedDialogs&) = delete;
+    ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
+
+    QList<Message> messages;
+    QList<dialogs::FileRequest> openRequests, saveRequests;
+    QQueue<QStringList> openAnswers;
+    QQueue<QString> saveAnswers;
+    QQueue<QColor> colorAnswers;
+    int printRequests = 0;
+    // Set to accept the print dialog; it may configure the printer (e.g. PDF output).
+    std::function<void(QPrinter*)> printSetup;
+
+private:
+    dialogs::Seam scripted() {
+        dialogs::Seam s;
         s.message = [this](QWidget*, const QString& caption, const QString& text,
-                           QMessageBox::Icon icon) { messages.append({caption, text, icon}); };
+                           QMessageBox::Icon icon) {
+            messages.append({caption, text, icon});
+        };
         s.openFiles = [this](QWidget*, const dialogs::FileRequest& r) {
             openRequests.append(r);
             return openAnswers.isEmpty() ? QStringList() : openAnswers.dequeue();
@@ -43,19 +60,11 @@ public:
             printSetup(printer);
             return true;
         };
+        return s;
     }
-    ~ScriptedDialogs() { dialogs::restoreDefaults(); }
-    ScriptedDialogs(const ScriptedDialogs&) = delete;
-    ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
 
-    QList<Message> messages;
-    QList<dialogs::FileRequest> openRequests, saveRequests;
-    QQueue<QStringList> openAnswers;
-    QQueue<QString> saveAnswers;
-    QQueue<QColor> colorAnswers;
-    int printRequests = 0;
-    // Set to accept the print dialog; it may configure the printer (e.g. PDF output).
-    std::function<void(QPrinter*)> printSetup;
+    // Last, so the real dialogs are back before the queues go.
+    ScopedOverride<dialogs::Seam> m_override{dialogs::seam(), scripted()};
 };
 
 } // namespace parvell::test

@@ -4,6 +4,7 @@
 #include "viewer/ViewerFixtures.h"
 #include "viewer/Wallpaper.h"
 #include "viewer/uImageView.h"
+#include "widgets/ScopedOverride.h"
 
 #include <QDir>
 #include <QHash>
@@ -36,8 +37,6 @@ protected:
             << "the GNOME desktop schemas are not installed";
         dir = freshDir();
     }
-    void TearDown() override { wp::restoreDefaultSystem(); }
-
     QString picture(const QString& name, const QByteArray& bytes) {
         const QString path = dir + "/" + name;
         writeFile(path, bytes);
@@ -63,8 +62,15 @@ std::ostream& operator<<(std::ostream& out, const Command& c) {
 class FakeSystem {
 public:
     FakeSystem(QHash<QString, QString> variables, QStringList installed)
-        : m_variables(std::move(variables)), m_installed(std::move(installed)) {
-        auto& s = wp::system();
+        : m_variables(std::move(variables)), m_installed(std::move(installed)) {}
+
+    QList<Command> commands;
+    QByteArray output;   // what every command prints
+    QByteArray failWith; // when set, every command fails printing this
+
+private:
+    wp::System recording() {
+        wp::System s;
         s.variable = [this](const char* name) { return m_variables.value(name); };
         s.findProgram = [this](const QString& program) {
             return m_installed.contains(program) ? "/usr/bin/" + program : QString();
@@ -78,16 +84,13 @@ public:
             r.output = output;
             return r;
         };
+        return s;
     }
-    ~FakeSystem() { wp::restoreDefaultSystem(); }
 
-    QList<Command> commands;
-    QByteArray output;   // what every command prints
-    QByteArray failWith; // when set, every command fails printing this
-
-private:
     QHash<QString, QString> m_variables;
     QStringList m_installed;
+    // Last, so the real system is back before the records go.
+    parvell::ScopedOverride<wp::System> m_override{wp::system(), recording()};
 };
 
 const QStringList kAllTools = {"gsettings", "dbus-send", "xfconf-query", "feh", "xwallpaper"};

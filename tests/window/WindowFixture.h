@@ -1,13 +1,14 @@
 #pragma once
 
 #include "app/FileListView.h"
-#include "widgets/FileNameEdit.h"
-#include "widgets/OptionControls.h"
 #include "app/ShellLaunch.h"
 #include "app/uMain.h"
 #include "project/ProjectFile.h"
 #include "support/Sandbox.h"
 #include "support_gui/ScriptedDialogs.h"
+#include "widgets/FileNameEdit.h"
+#include "widgets/OptionControls.h"
+#include "widgets/ScopedOverride.h"
 
 #include <QAction>
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace parvell::test {
 
@@ -24,22 +26,19 @@ class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = freshDir("window");
-        shell::urlOpener() = [this](const QUrl& url) { openedUrls << url; };
-        shell::programStarter() = [this](const QString& program, const QStringList& args) {
-            started << (QStringList{program} + args);
-        };
         recreateWindow();
     }
     // A fresh window, as after a restart of the program.
     void recreateWindow() {
+        noWizard.reset();
         window.reset();
         window = std::make_unique<TfrmMain>();
         // The wizard has tests of its own; here New goes on to its save dialog.
-        window->runWizard = [](TfrmMain*) { return false; };
+        noWizard.emplace(window->runWizard, [](TfrmMain*) { return false; });
     }
     void TearDown() override {
+        noWizard.reset();
         window.reset();
-        shell::restoreDefaults();
     }
 
     QString path(const QString& name) const { return dir + "/" + name; }
@@ -64,7 +63,15 @@ protected:
     ScriptedDialogs dialogs;
     QList<QUrl> openedUrls;
     QList<QStringList> started;
+    ScopedOverride<shell::UrlOpener> urlOpener{shell::urlOpener(),
+                                               [this](const QUrl& url) { openedUrls << url; }};
+    ScopedOverride<shell::ProgramStarter> programStarter{
+        shell::programStarter(), [this](const QString& program, const QStringList& args) {
+            started << (QStringList{program} + args);
+        }};
     std::unique_ptr<TfrmMain> window;
+    // Declared after the window, which it must not outlive.
+    std::optional<ScopedOverride<std::function<bool(TfrmMain*)>>> noWizard;
 };
 
 } // namespace parvell::test

@@ -2,8 +2,8 @@
 // the file commands and drops, recent projects, help and about.
 #include "WindowFixture.h"
 
-#include "widgets/GradientProgressBar.h"
 #include "app/RecentProjects.h"
+#include "widgets/GradientProgressBar.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -171,11 +171,11 @@ TEST_F(MainWindow, NewCancelledLeavesTheOpenProjectAsItWas) {
 TEST_F(MainWindow, NewAsksTheWizardFirstAndSkipsTheSaveDialogWhenItSucceeds) {
     const QString made = project("made.pvpr", {picture("a.jpg")});
     int asked = 0;
-    window->runWizard = [&](TfrmMain* w) {
+    ScopedOverride wizard(window->runWizard, [&](TfrmMain* w) {
         ++asked;
         w->LoadProject(made);
         return true;
-    };
+    });
     action("Project2")->trigger();
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(dialogs.saveRequests.isEmpty());
@@ -377,8 +377,9 @@ TEST_F(MainWindow, AddFileUsesTheSharedOpenDialogAndStopsAtAFileItCannotOpen) {
     action("AddFile1")->trigger();
     ASSERT_EQ(dialogs.openRequests.size(), 1);
     EXPECT_EQ(dialogs.openRequests[0].title, "Add Files To Project");
-    EXPECT_TRUE(dialogs.openRequests[0].filter.startsWith("Supported Image Files ("));
-    EXPECT_TRUE(dialogs.openRequests[0].filter.contains("*.WBMP"));
+    EXPECT_EQ(dialogs.openRequests[0].filter,
+              "Supported Image Files (*.BMP *.JPG *.JPEG *.WMF *.ICO *.PNG *.GIF *.EMF *.PCX "
+              "*.DIB *.WBMP)");
     EXPECT_TRUE(dialogs.openRequests[0].multiple);
     EXPECT_EQ(list()->rowCount(), 2);
 
@@ -431,7 +432,7 @@ TEST_F(MainWindow, RemoveAndCheckFilesWorkOnTheList) {
 
 TEST_F(MainWindow, DoubleClickShowsTheFirstSelectedFile) {
     QStringList shown;
-    window->showViewer = [&](TfrmMain*, const QString& p) { shown << p; };
+    ScopedOverride viewer(window->showViewer, [&](TfrmMain*, const QString& p) { shown << p; });
     window->FilesDropped({picture("a.jpg"), picture("b.jpg"), picture("c.jpg")});
     window->lvFilesDblClick();
     EXPECT_TRUE(shown.isEmpty());

@@ -1,11 +1,12 @@
 // The small widgets the main window and the wizard share, and the error report.
+#include "support/Sandbox.h"
+#include "support_gui/ScriptedDialogs.h"
 #include "widgets/ColorButton.h"
 #include "widgets/ErrorReport.h"
 #include "widgets/FileNameEdit.h"
 #include "widgets/GradientProgressBar.h"
 #include "widgets/OptionControls.h"
-#include "support/Sandbox.h"
-#include "support_gui/ScriptedDialogs.h"
+#include "widgets/ScopedOverride.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,10 +19,36 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <functional>
 #include <stdexcept>
 
 using namespace parvell;
 using parvell::test::ScriptedDialogs;
+
+TEST(ScopedOverride, EachOverrideGivesBackWhatWasThereBeforeIt) {
+    std::function<int()> slot = [] { return 1; };
+    {
+        ScopedOverride outer(slot, [] { return 2; });
+        {
+            ScopedOverride inner(slot, [] { return 3; });
+            EXPECT_EQ(slot(), 3);
+        }
+        EXPECT_EQ(slot(), 2);
+    }
+    EXPECT_EQ(slot(), 1);
+
+    // The dialogs seam alike: a script inside another hands the dialogs
+    // back to the outer one when it ends.
+    ScriptedDialogs outer;
+    {
+        ScriptedDialogs inner;
+        dialogs::information(nullptr, "inner");
+        EXPECT_EQ(inner.messages.size(), 1);
+    }
+    dialogs::information(nullptr, "outer");
+    ASSERT_EQ(outer.messages.size(), 1);
+    EXPECT_EQ(outer.messages[0].text, "outer");
+}
 
 TEST(ErrorReport, AddsAFullStopOnlyAfterCharactersThatSortAfterIt) {
     const struct {
