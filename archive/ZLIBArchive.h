@@ -63,8 +63,6 @@ public:
     using TProgressEvent = std::function<void(const QString& Msg, int Percentage)>;
     using TErrorLogEvent = std::function<void(const QString& Msg)>;
     using TNotifyEvent = std::function<void()>;
-    using TReplaceFileEvent = std::function<void(const QString& Filename, bool& Replace)>;
-    using TFileExtractedEvent = std::function<void(const QString& filename)>;
     using TFileLeftOutEvent = std::function<void(const QString& path, TLeftOutReason reason)>;
 
     explicit TZLBArchive(QObject* owner = nullptr);
@@ -92,15 +90,10 @@ public:
     const TArchiveWriteResult& WriteResult() const { return m_writeResult; }
 
     TFileCompressionLevel CompressionLevel = TFileCompressionLevel::fcDefault;
-    bool ExtractWithPath = false; // kept for extraction, which is not offered
-    bool CheckCRC = false;        // kept for extraction, which is not offered
     bool SavePaths = false;
     bool RecursePaths = false;
 
-    TReplaceFileEvent OnReplaceFile;     // never raised
-    TFileExtractedEvent OnFileExtracted; // never raised
     TNotifyEvent OnArchiveOpened;
-    TFileExtractedEvent OnStreamExtracted; // never raised
     TErrorLogEvent OnErrorLogged;
     TProgressEvent OnProgress;
     // AddFiles leaves a file out: folders first, as they are taken out of the
