@@ -30,76 +30,95 @@ void openForReading(QFile& file, const QString& path) {
 } // namespace
 
 ArchiveReader::ArchiveReader(const QString& path) : m_path(path) {
-    // A pipe or device would block or never end; only plain files are read.
-    const QFileInfo info(path);
-    if (!info.exists())
-        fail(path, QStringLiteral("cannot be opened: no such file"));
-    if (!info.isFile())
-        fail(path, QStringLiteral("is not a regular file"));
     QFile file(path);
-    openForReading(file, path);
+    openArchiveFile(file);
+    const TZLBTrailer trailer = readTrailer(file);
+    locateArchive(trailer);
+    readEntries(file, trailer);
+}
+
+// A pipe or device would block or never end; only plain files are read.
+void ArchiveReader::openArchiveFile(QFile& file) {
+    const QFileInfo info(m_path);
+    if (!info.exists())
+        fail(m_path, QStringLiteral("cannot be opened: no such file"));
+    if (!info.isFile())
+        fail(m_path, QStringLiteral("is not a regular file"));
+    openForReading(file, m_path);
     m_fileSize = file.size();
     if (m_fileSize < TZLBTrailer::Size)
-        fail(path,
+        fail(m_path,
              QStringLiteral("the file is too short to hold an archive (%1 bytes)").arg(m_fileSize));
+}
 
+TZLBTrailer ArchiveReader::readTrailer(QFile& file) {
     m_trailerPos = m_fileSize - TZLBTrailer::Size;
     if (!file.seek(m_trailerPos))
-        fail(path, QStringLiteral("cannot read the archive trailer"));
+        fail(m_path, QStringLiteral("cannot read the archive trailer"));
     const QByteArray trailerBytes = file.read(TZLBTrailer::Size);
     if (trailerBytes.size() != TZLBTrailer::Size)
-        fail(path, QStringLiteral("cannot read the archive trailer"));
+        fail(m_path, QStringLiteral("cannot read the archive trailer"));
     const TZLBTrailer trailer = TZLBTrailer::fromBytes(trailerBytes.constData());
     m_crc = trailer.CRC;
-
-    const bool compressed = trailer.RegistryCompressed != 0;
     if (trailer.Count < 0)
-        fail(path, QStringLiteral("the archive trailer gives a negative entry count (%1)")
-                       .arg(trailer.Count));
-    if (trailer.RegistryOffset < 0 || (compressed && trailer.RegistrySize < 0))
-        fail(path, QStringLiteral("the archive trailer gives a negative registry position"));
-    const qint64 registryLength =
-        compressed ? qint64(trailer.RegistrySize) : qint64(trailer.Count) * TZLBEntry::RecordSize;
+        fail(m_path, QStringLiteral("the archive trailer gives a negative entry count (%1)")
+                         .arg(trailer.Count));
+    if (trailer.RegistryOffset < 0 || (trailer.RegistryCompressed != 0 && trailer.RegistrySize < 0))
+        fail(m_path, QStringLiteral("the archive trailer gives a negative registry position"));
+    return trailer;
+}
+
+// The trailer rule: the archive starts where data area and registry,
+// counted back from the trailer, begin.
+void ArchiveReader::locateArchive(const TZLBTrailer& trailer) {
+    const qint64 registryLength = trailer.RegistryCompressed != 0
+                                      ? qint64(trailer.RegistrySize)
+                                      : qint64(trailer.Count) * TZLBEntry::RecordSize;
     m_archiveOffset = m_trailerPos - registryLength - trailer.RegistryOffset;
     if (m_archiveOffset < 0)
-        fail(path, QStringLiteral("the archive trailer points before the start of the file; "
-                                  "this is not an archive or it is damaged"));
+        fail(m_path, QStringLiteral("the archive trailer points before the start of the file; "
+                                    "this is not an archive or it is damaged"));
     m_dataAreaSize = trailer.RegistryOffset;
+}
 
+void ArchiveReader::readEntries(QFile& file, const TZLBTrailer& trailer) {
     QByteArray registry;
     try {
         const qint64 registryPos = m_archiveOffset + trailer.RegistryOffset;
-        registry =
-            zlb::readRegistryBytes(file, registryPos, m_trailerPos, trailer.Count, compressed, {});
+        registry = zlb::readRegistryBytes(file, registryPos, m_trailerPos, trailer.Count,
+                                          trailer.RegistryCompressed != 0, {});
     } catch (const FormatError& e) {
-        fail(path, QStringLiteral("the archive registry cannot be read: %1")
-                       .arg(QString::fromStdString(e.what())));
+        fail(m_path, QStringLiteral("the archive registry cannot be read: %1")
+                         .arg(QString::fromStdString(e.what())));
     }
-
     m_entries.reserve(trailer.Count);
     for (int i = 0; i < trailer.Count; ++i) {
         const TZLBEntry r =
             TZLBEntry::fromBytes(registry.constData() + qint64(i) * TZLBEntry::RecordSize);
-        ArchiveEntryInfo info;
-        info.name = r.name();
-        info.path = r.path();
-        info.compressed = r.StoredRaw != 1;
-        info.crc = r.CRC;
-        if (r.FileSize < 0 || r.StoredSize < 0 || r.DataOffset < 0)
-            fail(path, entryLabel(i, info) + QStringLiteral(" has a negative size or offset"));
-        if (qint64(r.DataOffset) + r.StoredSize > m_dataAreaSize)
-            fail(path, entryLabel(i, info) + QStringLiteral(" lies outside the data area"));
-        if (!info.compressed && r.StoredSize != r.FileSize)
-            fail(path, entryLabel(i, info) +
-                           QStringLiteral(" is stored raw but its two sizes differ (%1, %2)")
-                               .arg(r.FileSize)
-                               .arg(r.StoredSize));
-        info.size = static_cast<quint32>(r.FileSize);
-        info.storedSize = static_cast<quint32>(r.StoredSize);
-        info.offset = m_archiveOffset + r.DataOffset;
-        m_entries.append(info);
+        m_entries.append(checkedEntry(i, r));
         m_keys.append(zlb::asciiLower(r.FileName));
     }
+}
+
+ArchiveEntryInfo ArchiveReader::checkedEntry(int index, const TZLBEntry& r) const {
+    ArchiveEntryInfo info;
+    info.name = r.name();
+    info.path = r.path();
+    info.compressed = r.StoredRaw != 1;
+    info.crc = r.CRC;
+    if (r.FileSize < 0 || r.StoredSize < 0 || r.DataOffset < 0)
+        fail(m_path, entryLabel(index, info) + QStringLiteral(" has a negative size or offset"));
+    if (qint64(r.DataOffset) + r.StoredSize > m_dataAreaSize)
+        fail(m_path, entryLabel(index, info) + QStringLiteral(" lies outside the data area"));
+    if (!info.compressed && r.StoredSize != r.FileSize)
+        fail(m_path, entryLabel(index, info) +
+                         QStringLiteral(" is stored raw but its two sizes differ (%1, %2)")
+                             .arg(r.FileSize)
+                             .arg(r.StoredSize));
+    info.size = static_cast<quint32>(r.FileSize);
+    info.storedSize = static_cast<quint32>(r.StoredSize);
+    info.offset = m_archiveOffset + r.DataOffset;
+    return info;
 }
 
 int ArchiveReader::indexOf(const QString& name) const {

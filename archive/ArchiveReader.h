@@ -5,7 +5,10 @@
 
 #include <stdexcept>
 
+class QFile;
 class QIODevice;
+struct TZLBEntry;
+struct TZLBTrailer;
 
 namespace parvell {
 
@@ -58,6 +61,13 @@ public:
     const QString& fileName() const { return m_path; }
 
 private:
+    // The constructor's steps, in order; each throws ArchiveError.
+    void openArchiveFile(QFile& file);
+    TZLBTrailer readTrailer(QFile& file);
+    void locateArchive(const TZLBTrailer& trailer);
+    void readEntries(QFile& file, const TZLBTrailer& trailer);
+    ArchiveEntryInfo checkedEntry(int index, const TZLBEntry& record) const;
+
     QString m_path;
     qint64 m_fileSize = 0;
     qint64 m_archiveOffset = 0;

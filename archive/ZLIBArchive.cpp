@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -27,6 +28,40 @@ const char* const kOutOfBounds = "Index out of bounds";
 QString unableToOpen(const QString& path) {
     return QStringLiteral("Unable to open file (%1)").arg(path);
 }
+
+// OnErrorLogged's text for a file left out; a folder is left out without one.
+QString leftOutMessage(const QString& path, TLeftOutReason reason) {
+    switch (reason) {
+    case TLeftOutReason::TooLarge:
+        return QStringLiteral("%1 is too large for the archive: files of 2 GiB or more "
+                              "cannot be stored")
+            .arg(path);
+    case TLeftOutReason::ArchiveFull:
+        return QStringLiteral("%1 is left out: it would make the archive larger than 2 GiB")
+            .arg(path);
+    case TLeftOutReason::Missing:
+    case TLeftOutReason::Folder:
+    case TLeftOutReason::NotARegularFile:
+    case TLeftOutReason::Unreadable:
+        break;
+    }
+    return unableToOpen(path);
+}
+
+TLeftOutReason whyNotAFile(const QFileInfo& info) {
+    if (!info.exists())
+        return TLeftOutReason::Missing;
+    return info.isDir() ? TLeftOutReason::Folder : TLeftOutReason::NotARegularFile;
+}
+
+// A step of AddFiles that failed, with the system's words for it.
+class WriteStepError : public FormatError {
+public:
+    WriteStepError(TArchiveWriteFailure failure, QString systemError)
+        : FormatError("the archive could not be written"), result{failure, std::move(systemError)} {
+    }
+    TArchiveWriteResult result;
+};
 
 // Deletes a temporary file however the operation that made it ends.
 class TempFileGuard {
@@ -61,21 +96,54 @@ void copyBytes(QIODevice& from, qint64 length, QIODevice& to) {
 // archive. Across file systems a rename cannot work, so the bytes are copied
 // into a sibling file that is then renamed into place.
 void replaceFile(const QString& source, const QString& target) {
+    const auto failed = [](const QString& systemError) {
+        return WriteStepError(TArchiveWriteFailure::NotMovedIntoPlace, systemError);
+    };
     if (std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) ==
         0)
         return;
     if (errno != EXDEV)
-        throw FormatError("cannot move the new archive into place");
+        throw failed(qt_error_string(errno));
     QFile in(source);
     QSaveFile out(target);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly))
-        throw FormatError("cannot move the new archive into place");
-    copyBytes(in, in.size(), out);
+    if (!in.open(QIODevice::ReadOnly))
+        throw failed(in.errorString());
+    if (!out.open(QIODevice::WriteOnly))
+        throw failed(out.errorString());
+    try {
+        copyBytes(in, in.size(), out);
+    } catch (const FormatError&) {
+        throw failed(in.error() != QFileDevice::NoError ? in.errorString() : out.errorString());
+    }
     if (!out.commit())
-        throw FormatError("cannot move the new archive into place");
+        throw failed(out.errorString());
     in.close();
     QFile::remove(source);
 }
+
+// Where a file's compressed stream waits until it is known to be shorter
+// than the file: in memory for small files, else in a temporary file.
+class CompressionBuffer {
+public:
+    void openInMemory() {
+        m_device = std::make_unique<QBuffer>(&m_memory);
+        m_device->open(QIODevice::ReadWrite);
+    }
+    void openFile(const QString& name) {
+        m_guard.emplace(name);
+        auto file = std::make_unique<QFile>(name);
+        if (!file->open(QIODevice::ReadWrite | QIODevice::Truncate))
+            throw FormatError("cannot open a temporary file");
+        m_device = std::move(file);
+    }
+    QIODevice& device() { return *m_device; }
+
+private:
+    // In this order, so that the device is closed before its file is deleted.
+    std::optional<TempFileGuard> m_guard;
+    QByteArray m_memory;
+    std::unique_ptr<QIODevice> m_device;
+};
 
 } // namespace
 
@@ -126,66 +194,14 @@ bool TZLBArchive::OpenArchive(const QString& FileName) {
     if (FileName.isEmpty())
         return false;
     m_archiveFileName = FileName;
-
-    auto forget = [this] {
-        m_archiveFileName.clear();
-        m_entries.clear();
-        m_trailer = TZLBTrailer();
-        m_newArchive = false;
-    };
-
-    if (!QFileInfo(FileName).isFile()) {
-        forget();
-        throw EZLBArchiveError(kNotFound);
-    }
     QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        forget();
-        throw EZLBArchiveError(unableToOpen(FileName).toStdString());
-    }
-
-    const qint64 size = file.size();
-    // A file too short for a trailer is not taken for an empty archive.
-    bool sound = size >= TZLBTrailer::Size;
-    if (sound) {
-        try {
-            const quint32 crc = CalcCRC(file, TZLBTrailer::Size);
-            file.seek(size - TZLBTrailer::Size);
-            const QByteArray bytes = file.read(TZLBTrailer::Size);
-            sound = bytes.size() == TZLBTrailer::Size;
-            if (sound) {
-                m_trailer = TZLBTrailer::fromBytes(bytes.constData());
-                sound = crc == m_trailer.CRC;
-            }
-        } catch (const FormatError&) {
-            sound = false;
-        }
-    }
-    if (!sound) {
-        forget();
+    openArchiveFile(file);
+    if (!readSoundTrailer(file)) {
+        forgetArchive();
         throw EZLBArchiveError(kCorrupted);
     }
-
     try {
-        const bool compressed = m_trailer.RegistryCompressed != 0;
-        std::function<void(qint64)> onPiece;
-        if (compressed) {
-            m_progressState = 0;
-            m_progressMax = qint64(std::max(m_trailer.Count, 0)) * TZLBEntry::RecordSize;
-            m_progressPos = 0;
-            m_progressText = QStringLiteral("Extracting archive registry");
-            onPiece = [this](qint64 got) {
-                m_progressPos += got;
-                DoProgress();
-            };
-        }
-        const QByteArray registry = parvell::zlb::readRegistryBytes(
-            file, m_trailer.RegistryOffset, size - TZLBTrailer::Size, m_trailer.Count, compressed,
-            onPiece);
-        m_entries.reserve(m_trailer.Count);
-        for (qint32 i = 0; i < m_trailer.Count; ++i)
-            m_entries.append(
-                TZLBEntry::fromBytes(registry.constData() + qint64(i) * TZLBEntry::RecordSize));
+        readRegistry(file);
         file.close();
         if (OnArchiveOpened)
             OnArchiveOpened();
@@ -194,10 +210,69 @@ bool TZLBArchive::OpenArchive(const QString& FileName) {
         CloseArchive();
         throw EZLBArchiveError(kNoFileList);
     }
-
-    m_progressState = 5;
+    m_progressStep = TProgressStep::Closed;
     DoProgress();
     return true;
+}
+
+// Lets go of a half-opened archive without a word.
+void TZLBArchive::forgetArchive() {
+    m_archiveFileName.clear();
+    m_entries.clear();
+    m_trailer = TZLBTrailer();
+    m_newArchive = false;
+}
+
+void TZLBArchive::openArchiveFile(QFile& file) {
+    const QString name = file.fileName();
+    if (!QFileInfo(name).isFile()) {
+        forgetArchive();
+        throw EZLBArchiveError(kNotFound);
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        forgetArchive();
+        throw EZLBArchiveError(unableToOpen(name).toStdString());
+    }
+}
+
+// Reads the trailer and checks it against the CRC of all that precedes it.
+// A file too short for a trailer is not taken for an empty archive.
+bool TZLBArchive::readSoundTrailer(QFile& file) {
+    const qint64 size = file.size();
+    if (size < TZLBTrailer::Size)
+        return false;
+    try {
+        const quint32 crc = CalcCRC(file, TZLBTrailer::Size);
+        file.seek(size - TZLBTrailer::Size);
+        const QByteArray bytes = file.read(TZLBTrailer::Size);
+        if (bytes.size() != TZLBTrailer::Size)
+            return false;
+        m_trailer = TZLBTrailer::fromBytes(bytes.constData());
+        return crc == m_trailer.CRC;
+    } catch (const FormatError&) {
+        return false;
+    }
+}
+
+void TZLBArchive::readRegistry(QFile& file) {
+    const bool compressed = m_trailer.RegistryCompressed != 0;
+    std::function<void(qint64)> onPiece;
+    if (compressed) {
+        beginStep(TProgressStep::ReadingRegistry,
+                  qint64(std::max(m_trailer.Count, 0)) * TZLBEntry::RecordSize,
+                  QStringLiteral("Extracting archive registry"));
+        onPiece = [this](qint64 got) {
+            m_progressPos += got;
+            DoProgress();
+        };
+    }
+    const QByteArray registry = parvell::zlb::readRegistryBytes(
+        file, m_trailer.RegistryOffset, file.size() - TZLBTrailer::Size, m_trailer.Count,
+        compressed, onPiece);
+    m_entries.reserve(m_trailer.Count);
+    for (qint32 i = 0; i < m_trailer.Count; ++i)
+        m_entries.append(
+            TZLBEntry::fromBytes(registry.constData() + qint64(i) * TZLBEntry::RecordSize));
 }
 
 void TZLBArchive::CloseArchive() {
@@ -205,7 +280,7 @@ void TZLBArchive::CloseArchive() {
     m_newArchive = false;
     m_trailer = TZLBTrailer();
     m_archiveFileName.clear();
-    m_progressState = 5;
+    m_progressStep = TProgressStep::Closed;
     DoProgress();
 }
 
@@ -273,29 +348,20 @@ void TZLBArchive::ScanDirectory(const QString& Dir, QStringList& FileList) {
     FileList.append(local);
 }
 
+void TZLBArchive::beginStep(TProgressStep step, qint64 total, const QString& text) {
+    m_progressStep = step;
+    m_progressMax = total;
+    m_progressPos = 0;
+    m_progressText = text;
+}
+
 void TZLBArchive::DoProgress() {
     if (m_destroying || !OnProgress)
         return;
-    switch (m_progressState) {
-    case 0:
-        OnProgress(QStringLiteral("Extracting archive registry"),
-                   parvell::zlb::percentage(m_progressPos, m_progressMax));
-        break;
-    case 1:
-    case 2:
-    case 3:
-        OnProgress(m_progressText, parvell::zlb::percentage(m_progressPos, m_progressMax));
-        break;
-    case 4:
-        OnProgress(QStringLiteral("Writing archive registry"),
-                   parvell::zlb::percentage(m_progressPos, m_progressMax));
-        break;
-    case 5:
+    if (m_progressStep == TProgressStep::Closed)
         OnProgress(m_archiveFileName, 0);
-        break;
-    default:
-        break;
-    }
+    else
+        OnProgress(m_progressText, parvell::zlb::percentage(m_progressPos, m_progressMax));
 }
 
 void TZLBArchive::logError(const QString& msg) {
@@ -304,146 +370,186 @@ void TZLBArchive::logError(const QString& msg) {
 }
 
 void TZLBArchive::AddFiles(QStringList& fileList) {
+    m_writeResult = TArchiveWriteResult();
     if (m_archiveFileName.isEmpty())
         throw EZLBArchiveError(kNoArchive);
+    const QStringList folders = takeFoldersOut(fileList);
 
-    for (int i = 0; i < fileList.size();) {
-        if (QFileInfo(fileList[i]).isDir()) {
-            if (RecursePaths)
-                ScanDirectory(fileList[i], fileList);
-            fileList.removeAt(i);
-        } else {
-            ++i;
-        }
+    QString tempName;
+    try {
+        tempName = GetTempFile();
+    } catch (...) {
+        m_writeResult.Failure = TArchiveWriteFailure::NoTemporaryFile;
+        throw;
+    }
+    TempFileGuard tempGuard(tempName);
+    QFile output(tempName);
+    if (!output.open(QIODevice::ReadWrite | QIODevice::Truncate)) {
+        m_writeResult = {TArchiveWriteFailure::NoTemporaryFile, output.errorString()};
+        throw EZLBFileError(QStringLiteral("Unable to open %1: %2")
+                                .arg(tempName, output.errorString())
+                                .toStdString());
     }
 
-    const QString tempName = GetTempFile();
-    TempFileGuard tempGuard(tempName);
-    auto output = std::make_unique<QFile>(tempName);
-    if (!output->open(QIODevice::ReadWrite | QIODevice::Truncate))
-        throw EZLBFileError(QStringLiteral("Unable to open %1: %2")
-                                .arg(tempName, output->errorString())
-                                .toStdString());
-
+    // Failures stay inside: until the replacement the archive is as it was.
     const QList<TZLBEntry> entriesBefore = m_entries;
-    bool replaced = false;
     try {
-        if (!m_newArchive && m_trailer.RegistryOffset > 0) {
-            QFile old(m_archiveFileName);
-            if (!old.open(QIODevice::ReadOnly))
-                throw FormatError("cannot open the archive");
-            copyBytes(old, m_trailer.RegistryOffset, *output);
-        }
-
-        while (!fileList.isEmpty()) {
-            const QString item = fileList.first();
-            const QString storedKey = SavePaths ? item : parvell::zlb::namePart(item);
-            if (OnErrorLogged && IndexOf(storedKey) >= 0)
-                OnErrorLogged(QStringLiteral("%1 already exists in the archive").arg(item));
-            QString problem;
-            try {
-                problem = addOneFile(item, *output);
-            } catch (const std::exception&) {
-                problem = unableToOpen(item);
-            }
-            if (!problem.isEmpty())
-                logError(problem);
-            fileList.removeFirst();
-        }
-
-        WriteRegistry(*output);
-        output->close();
-        if (output->error() != QFileDevice::NoError)
-            throw FormatError("cannot finish the new archive");
+        for (const QString& folder : folders)
+            if (OnFileLeftOut)
+                OnFileLeftOut(folder, TLeftOutReason::Folder);
+        carryOverOldEntries(output);
+        addListed(fileList, output);
+        finishArchive(output);
         replaceFile(tempName, m_archiveFileName);
         tempGuard.release();
-        replaced = true;
-
-        const QString path = m_archiveFileName;
-        CloseArchive();
-        OpenArchive(path);
+    } catch (const WriteStepError& e) {
+        m_writeResult = e.result;
     } catch (...) {
-        // Failures stay inside: before the replacement the archive is as it
-        // was; after it, a failed reopen leaves nothing open.
-        if (!replaced) {
-            output->close();
-            m_entries = entriesBefore;
+        m_writeResult.Failure = TArchiveWriteFailure::Interrupted;
+    }
+    if (!m_writeResult.Written()) {
+        output.close();
+        m_entries = entriesBefore;
+        return;
+    }
+    reopen();
+}
+
+// Folders are never stored: with RecursePaths what they hold is put at the
+// end of the list; either way they are taken out, and returned.
+QStringList TZLBArchive::takeFoldersOut(QStringList& fileList) {
+    QStringList folders;
+    for (int i = 0; i < fileList.size();) {
+        if (!QFileInfo(fileList[i]).isDir()) {
+            ++i;
+            continue;
         }
+        if (RecursePaths)
+            ScanDirectory(fileList[i], fileList);
+        else
+            folders << fileList[i];
+        fileList.removeAt(i);
+    }
+    return folders;
+}
+
+// The data area of an archive being added to comes first, byte for byte, so
+// its entries keep their offsets.
+void TZLBArchive::carryOverOldEntries(QFile& output) {
+    if (m_newArchive || m_trailer.RegistryOffset <= 0)
+        return;
+    QFile old(m_archiveFileName);
+    if (!old.open(QIODevice::ReadOnly))
+        throw WriteStepError(TArchiveWriteFailure::OldEntriesUnreadable, old.errorString());
+    try {
+        copyBytes(old, m_trailer.RegistryOffset, output);
+    } catch (const FormatError&) {
+        if (output.error() != QFileDevice::NoError)
+            throw WriteStepError(TArchiveWriteFailure::WriteFailed, output.errorString());
+        throw WriteStepError(TArchiveWriteFailure::OldEntriesUnreadable, old.errorString());
     }
 }
 
-QString TZLBArchive::addOneFile(const QString& item, QFile& output) {
+void TZLBArchive::addListed(QStringList& fileList, QFile& output) {
+    while (!fileList.isEmpty()) {
+        const QString item = fileList.first();
+        const QString storedKey = SavePaths ? item : parvell::zlb::namePart(item);
+        if (OnErrorLogged && IndexOf(storedKey) >= 0)
+            OnErrorLogged(QStringLiteral("%1 already exists in the archive").arg(item));
+        std::optional<TLeftOutReason> leftOut;
+        try {
+            leftOut = addOneFile(item, output);
+        } catch (const std::exception&) {
+            leftOut = TLeftOutReason::Unreadable;
+        }
+        if (leftOut)
+            reportLeftOut(item, *leftOut);
+        fileList.removeFirst();
+    }
+}
+
+void TZLBArchive::reportLeftOut(const QString& path, TLeftOutReason reason) {
+    logError(leftOutMessage(path, reason));
+    if (OnFileLeftOut)
+        OnFileLeftOut(path, reason);
+}
+
+std::optional<TLeftOutReason> TZLBArchive::addOneFile(const QString& item, QFile& output) {
     const QFileInfo info(item);
     if (!info.isFile())
-        throw FormatError("not a regular file");
+        return whyNotAFile(info);
     QFile in(item);
     if (!in.open(QIODevice::ReadOnly))
-        throw FormatError("cannot open");
+        return TLeftOutReason::Unreadable;
     const qint64 fileSize = in.size();
-    if (fileSize > parvell::zlb::MaxArchiveSize) {
-        return QStringLiteral("%1 is too large for the archive: files of 2 GiB or more "
-                              "cannot be stored")
-            .arg(item);
-    }
+    if (fileSize > parvell::zlb::MaxArchiveSize)
+        return TLeftOutReason::TooLarge;
 
-    // Declared so that the buffer is closed before its file is deleted.
-    std::unique_ptr<TempFileGuard> bufferGuard;
-    QByteArray memory;
-    std::unique_ptr<QIODevice> buffer;
-    if (fileSize > parvell::zlb::InMemoryLimit) {
-        const QString bufferName = GetTempFile();
-        bufferGuard = std::make_unique<TempFileGuard>(bufferName);
-        buffer = std::make_unique<QFile>(bufferName);
-        if (!buffer->open(QIODevice::ReadWrite | QIODevice::Truncate))
-            throw FormatError("cannot open a temporary file");
-    } else {
-        buffer = std::make_unique<QBuffer>(&memory);
-        buffer->open(QIODevice::ReadWrite);
-    }
+    CompressionBuffer buffer;
+    if (fileSize > parvell::zlb::InMemoryLimit)
+        buffer.openFile(GetTempFile());
+    else
+        buffer.openInMemory();
+    const qint64 compressedSize = compress(in, fileSize, buffer.device(), item);
 
-    m_progressState = 2;
-    m_progressMax = fileSize;
-    m_progressPos = 0;
-    m_progressText = QStringLiteral("Updating %1").arg(item);
-    const qint64 compressedSize = parvell::zlb::deflateDevice(
-        in, fileSize, *buffer, zlibLevel(CompressionLevel), [this](qint64 consumed) {
-            m_progressPos = consumed;
-            DoProgress();
-        });
+    // A stream no shorter than the file is not worth it: the file is stored raw.
+    const bool raw = compressedSize >= fileSize;
+    const qint64 storedSize = raw ? fileSize : compressedSize;
+    const qint64 dataOffset = output.pos();
+    if (!leavesRoomForRegistry(dataOffset + storedSize))
+        return TLeftOutReason::ArchiveFull;
 
     TZLBEntry record = recordFor(item, SavePaths);
     record.CRC = CalcCRC(in, 0);
     record.FileSize = static_cast<qint32>(fileSize);
-    const qint64 dataOffset = output.pos();
-    const bool raw = compressedSize >= fileSize;
-    const qint64 storedSize = raw ? fileSize : compressedSize;
-
-    // The registry still has to follow; keep room for it so no offset or
-    // size field of the finished archive can overflow.
-    const qint64 registryRoom =
-        qint64(compressBound(static_cast<uLong>((m_entries.size() + 1) * TZLBEntry::RecordSize)));
-    if (dataOffset + storedSize + registryRoom + TZLBTrailer::Size > parvell::zlb::MaxArchiveSize) {
-        return QStringLiteral("%1 is left out: it would make the archive larger than 2 GiB")
-            .arg(item);
-    }
-
     record.DataOffset = static_cast<qint32>(dataOffset);
     record.StoredSize = static_cast<qint32>(storedSize);
-    if (raw) {
-        record.StoredRaw = 1;
-        record.Level = 0;
-        if (!in.seek(0))
-            throw FormatError("cannot rewind");
-        copyBytes(in, fileSize, output);
-    } else {
-        record.StoredRaw = 0;
-        record.Level = static_cast<quint8>(CompressionLevel);
-        if (!buffer->seek(0))
-            throw FormatError("cannot rewind");
-        copyBytes(*buffer, compressedSize, output);
-    }
+    record.StoredRaw = raw ? 1 : 0;
+    record.Level = raw ? 0 : static_cast<quint8>(CompressionLevel);
+    QIODevice& source = raw ? static_cast<QIODevice&>(in) : buffer.device();
+    if (!source.seek(0))
+        throw FormatError("cannot rewind");
+    copyBytes(source, storedSize, output);
     m_entries.append(record);
-    return {};
+    return std::nullopt;
+}
+
+qint64 TZLBArchive::compress(QFile& in, qint64 size, QIODevice& out, const QString& item) {
+    beginStep(TProgressStep::AddingFile, size, QStringLiteral("Updating %1").arg(item));
+    return parvell::zlb::deflateDevice(in, size, out, zlibLevel(CompressionLevel),
+                                       [this](qint64 consumed) {
+                                           m_progressPos = consumed;
+                                           DoProgress();
+                                       });
+}
+
+// The registry still has to follow the data; room is kept for it so that no
+// offset or size field of the finished archive can overflow.
+bool TZLBArchive::leavesRoomForRegistry(qint64 dataEnd) const {
+    const qint64 registryRoom =
+        qint64(compressBound(static_cast<uLong>((m_entries.size() + 1) * TZLBEntry::RecordSize)));
+    return dataEnd + registryRoom + TZLBTrailer::Size <= parvell::zlb::MaxArchiveSize;
+}
+
+void TZLBArchive::finishArchive(QFile& output) {
+    try {
+        WriteRegistry(output);
+    } catch (const FormatError&) {
+        throw WriteStepError(TArchiveWriteFailure::WriteFailed, output.errorString());
+    }
+    output.close();
+    if (output.error() != QFileDevice::NoError)
+        throw WriteStepError(TArchiveWriteFailure::WriteFailed, output.errorString());
+}
+
+// The new archive is in place; a failed reopen leaves nothing open.
+void TZLBArchive::reopen() {
+    const QString path = m_archiveFileName;
+    try {
+        CloseArchive();
+        OpenArchive(path);
+    } catch (...) {
+    }
 }
 
 void TZLBArchive::WriteRegistry(QFile& output) {
@@ -454,10 +560,8 @@ void TZLBArchive::WriteRegistry(QFile& output) {
         block.reserve(qint64(m_entries.size()) * TZLBEntry::RecordSize);
         for (const TZLBEntry& e : m_entries)
             block.append(e.toBytes());
-        m_progressState = 4;
-        m_progressMax = block.size();
-        m_progressPos = 0;
-        m_progressText = QStringLiteral("Writing archive registry");
+        beginStep(TProgressStep::WritingRegistry, block.size(),
+                  QStringLiteral("Writing archive registry"));
         QBuffer source(&block);
         source.open(QIODevice::ReadOnly);
         // Unlike the file steps this one has nothing else to count, so the

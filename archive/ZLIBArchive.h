@@ -12,12 +12,39 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 class QFile;
 class QIODevice;
 
 enum class TFileCompressionLevel : quint8 { fcNone, fcFastest, fcDefault, fcMaximum };
+
+// Why AddFiles left a listed file out of the archive.
+enum class TLeftOutReason : quint8 {
+    Missing,         // no such file (an empty path or a broken link included)
+    Folder,          // a folder, while RecursePaths is off
+    NotARegularFile, // a pipe, a device, a socket
+    Unreadable,      // it could not be opened, or not read to its end
+    TooLarge,        // 2 GiB or more
+    ArchiveFull,     // storing it would make the archive 2 GiB or more
+};
+
+// Why the last AddFiles did not write the archive.
+enum class TArchiveWriteFailure : quint8 {
+    None,                 // it was written (or AddFiles never ran)
+    NoTemporaryFile,      // no temporary file to build the new archive in
+    OldEntriesUnreadable, // the entries already in the archive could not be carried over
+    WriteFailed,          // the new archive could not be written, e.g. a full disk
+    NotMovedIntoPlace,    // the new archive could not take the archive's name
+    Interrupted,          // an event handler threw
+};
+
+struct TArchiveWriteResult {
+    TArchiveWriteFailure Failure = TArchiveWriteFailure::None;
+    QString SystemError; // the system's own words for the failure, when it gave any
+    bool Written() const { return Failure == TArchiveWriteFailure::None; }
+};
 
 // The one exception type of the component; what() is one of its fixed texts.
 class EZLBArchiveError : public std::runtime_error {
@@ -36,8 +63,7 @@ public:
     using TProgressEvent = std::function<void(const QString& Msg, int Percentage)>;
     using TErrorLogEvent = std::function<void(const QString& Msg)>;
     using TNotifyEvent = std::function<void()>;
-    using TReplaceFileEvent = std::function<void(const QString& Filename, bool& Replace)>;
-    using TFileExtractedEvent = std::function<void(const QString& filename)>;
+    using TFileLeftOutEvent = std::function<void(const QString& path, TLeftOutReason reason)>;
 
     explicit TZLBArchive(QObject* owner = nullptr);
     ~TZLBArchive() override;
@@ -56,21 +82,24 @@ public:
     quint32 CalcCRC(QIODevice& stream, qint32 Tail) const;
 
     const QString& ArchiveFileName() const { return m_archiveFileName; }
-    const TZLBTrailer& Trailer() const { return m_trailer; }
     bool NewArchive() const { return m_newArchive; }
 
+    // How the last AddFiles ended. When it was not written, the archive on
+    // disk and the entries are as they were before. (A throw from AddFiles
+    // itself also sets NoTemporaryFile when that was the cause.)
+    const TArchiveWriteResult& WriteResult() const { return m_writeResult; }
+
     TFileCompressionLevel CompressionLevel = TFileCompressionLevel::fcDefault;
-    bool ExtractWithPath = false; // kept for extraction, which is not offered
-    bool CheckCRC = false;        // kept for extraction, which is not offered
     bool SavePaths = false;
     bool RecursePaths = false;
 
-    TReplaceFileEvent OnReplaceFile;     // never raised
-    TFileExtractedEvent OnFileExtracted; // never raised
     TNotifyEvent OnArchiveOpened;
-    TFileExtractedEvent OnStreamExtracted; // never raised
     TErrorLogEvent OnErrorLogged;
     TProgressEvent OnProgress;
+    // AddFiles leaves a file out: folders first, as they are taken out of the
+    // list, then each file right after OnErrorLogged's message about it.
+    // OnErrorLogged's texts are for people; this is for programs.
+    TFileLeftOutEvent OnFileLeftOut;
 
     // The entry record that AddFiles makes for `path`: name part and, when
     // paths are saved, directory part, each cut to 255 bytes.
@@ -84,21 +113,48 @@ protected:
     virtual void ScanDirectory(const QString& Dir, QStringList& FileList);
 
 private:
+    // What the progress events describe. Numbered as they always were; 1 and
+    // 3 were never used.
+    enum class TProgressStep : quint8 {
+        ReadingRegistry = 0,
+        AddingFile = 2,
+        WritingRegistry = 4,
+        Closed = 5,
+    };
+
+    void beginStep(TProgressStep step, qint64 total, const QString& text);
     void DoProgress();
-    void WriteRegistry(QFile& output);
-    // Adds one file; returns a report for a file left out on purpose, or
-    // throws when the file cannot be read or stored.
-    QString addOneFile(const QString& item, QFile& output);
     void logError(const QString& msg);
     QByteArray keyFor(const QString& name) const;
+
+    // OpenArchive's steps; each throws its own fixed text.
+    void forgetArchive();
+    void openArchiveFile(QFile& file);
+    bool readSoundTrailer(QFile& file);
+    void readRegistry(QFile& file);
+
+    // AddFiles' steps.
+    QStringList takeFoldersOut(QStringList& fileList);
+    void carryOverOldEntries(QFile& output);
+    void addListed(QStringList& fileList, QFile& output);
+    // Stores one file; says why when the file was left out, and throws when
+    // it could not be read to its end.
+    std::optional<TLeftOutReason> addOneFile(const QString& item, QFile& output);
+    qint64 compress(QFile& in, qint64 size, QIODevice& out, const QString& item);
+    bool leavesRoomForRegistry(qint64 dataEnd) const;
+    void reportLeftOut(const QString& path, TLeftOutReason reason);
+    void finishArchive(QFile& output);
+    void WriteRegistry(QFile& output);
+    void reopen();
 
     bool m_newArchive = false;
     bool m_destroying = false;
     QString m_archiveFileName;
     TZLBTrailer m_trailer;
     QList<TZLBEntry> m_entries;
+    TArchiveWriteResult m_writeResult;
 
-    quint8 m_progressState = 0;
+    TProgressStep m_progressStep = TProgressStep::Closed;
     QString m_progressText;
     qint64 m_progressMax = 0;
     qint64 m_progressPos = 0;

@@ -1,6 +1,7 @@
 #include "cli/CliArchive.h"
 
 #include "archive/ArchiveReader.h"
+#include "project/uFileUtils.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,7 +36,7 @@ QString what(const std::exception& e) {
 // The file name an entry may be written under: the part after the last "/",
 // and nothing that could name another folder.
 QString safeName(const ArchiveEntryInfo& entry) {
-    const QString name = entry.name.mid(entry.name.lastIndexOf(QLatin1Char('/')) + 1);
+    const QString name = ExtractFileName(entry.name);
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
         name.contains(QChar(0)))
         return {};

@@ -157,56 +157,52 @@ QSize pcxImageSize(const QByteArray& bytes) {
     return {h.width, h.height};
 }
 
-QImage decodePcx(const QByteArray& bytes, QString* error) {
-    Header h;
-    if (!readHeader(bytes, &h, error))
-        return {};
-    const Layout layout = layoutOf(h);
+namespace {
 
-    qsizetype dataEnd = bytes.size();
-    if (layout == Layout::Palette256) {
-        // The 256-colour palette sits in the last 769 bytes, after a marker.
-        if (bytes.size() < kPcxHeaderSize + kPaletteMarkerSize ||
-            quint8(bytes[bytes.size() - kPaletteMarkerSize]) != 0x0C) {
-            fail(error, QStringLiteral("The PCX file has no 256-colour palette"));
-            return {};
-        }
-        dataEnd = bytes.size() - kPaletteMarkerSize;
-    }
+// Where the run-length data ends: at the end of the file, or before the
+// 256-colour palette, which sits in the last 769 bytes after a marker.
+bool findDataEnd(const QByteArray& bytes, Layout layout, qsizetype* dataEnd, QString* error) {
+    *dataEnd = bytes.size();
+    if (layout != Layout::Palette256)
+        return true;
+    if (bytes.size() < kPcxHeaderSize + kPaletteMarkerSize ||
+        quint8(bytes[bytes.size() - kPaletteMarkerSize]) != 0x0C)
+        return fail(error, QStringLiteral("The PCX file has no 256-colour palette"));
+    *dataEnd = bytes.size() - kPaletteMarkerSize;
+    return true;
+}
 
+bool allocatePicture(const Header& h, Layout layout, QImage* image, QString* error) {
     QImage::Format format = QImage::Format_Indexed8;
     if (layout == Layout::TrueColor)
         format = h.planes == 4 ? QImage::Format_ARGB32 : QImage::Format_RGB32;
-    QImage image;
-    if (!QImageIOHandler::allocateImage(QSize(h.width, h.height), format, &image)) {
-        fail(error, QStringLiteral("The PCX picture of %1 x %2 pixels is too large")
-                        .arg(h.width)
-                        .arg(h.height));
-        return {};
-    }
+    if (QImageIOHandler::allocateImage(QSize(h.width, h.height), format, image))
+        return true;
+    return fail(error, QStringLiteral("The PCX picture of %1 x %2 pixels is too large")
+                           .arg(h.width)
+                           .arg(h.height));
+}
 
-    // Even the best run-length data needs one byte for every 63 it yields;
-    // refuse a file that cannot possibly hold the picture before decoding.
-    const qsizetype lineStride = qsizetype(h.planes) * h.bytesPerLine;
-    const qint64 total = qint64(h.height) * lineStride;
+// Even the best run-length data needs one byte for every 63 it yields; a
+// file that cannot possibly hold the picture is refused before decoding.
+bool canHoldPicture(const Header& h, qsizetype dataEnd, QString* error) {
+    const qint64 total = qint64(h.height) * h.planes * h.bytesPerLine;
     const qint64 available = dataEnd - kPcxHeaderSize;
-    if (h.encoding == 0 ? available < total : available * 63 < total) {
-        fail(error, QStringLiteral("The PCX file is truncated"));
-        return {};
-    }
-    LineReader reader(bytes, dataEnd, h.encoding == 1);
-    QByteArray lineBuffer(lineStride, Qt::Uninitialized);
-    auto* line = reinterpret_cast<quint8*>(lineBuffer.data());
+    if (h.encoding == 0 ? available < total : available * 63 < total)
+        return fail(error, QStringLiteral("The PCX file is truncated"));
+    return true;
+}
 
+void setColorTable(const QByteArray& bytes, const Header& h, Layout layout, QImage* image) {
     switch (layout) {
     case Layout::Mono:
-        image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+        image->setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
         break;
     case Layout::Planar:
-        setHeaderPalette(bytes, h.version, 1 << h.planes, &image);
+        setHeaderPalette(bytes, h.version, 1 << h.planes, image);
         break;
     case Layout::Packed:
-        setHeaderPalette(bytes, h.version, 1 << h.bitsPerPixel, &image);
+        setHeaderPalette(bytes, h.version, 1 << h.bitsPerPixel, image);
         break;
     case Layout::Palette256: {
         QList<QRgb> table(256);
@@ -214,55 +210,91 @@ QImage decodePcx(const QByteArray& bytes, QString* error) {
         for (int i = 0; i < 256; ++i)
             table[i] = qRgb(quint8(bytes[at + 3 * i]), quint8(bytes[at + 3 * i + 1]),
                             quint8(bytes[at + 3 * i + 2]));
-        image.setColorTable(table);
+        image->setColorTable(table);
         break;
     }
-    default:
+    case Layout::TrueColor:
+    case Layout::Unsupported:
         break;
     }
+}
 
+// One bit of each plane makes up a pixel's colour index.
+void unpackPlanes(const quint8* line, const Header& h, uchar* row) {
+    for (int x = 0; x < h.width; ++x) {
+        int index = 0;
+        for (int p = 0; p < h.planes; ++p) {
+            const quint8 byte = line[p * h.bytesPerLine + x / 8];
+            index |= ((byte >> (7 - x % 8)) & 1) << p;
+        }
+        row[x] = uchar(index);
+    }
+}
+
+// Several pixels to a byte, the leftmost in the high bits.
+void unpackPacked(const quint8* line, const Header& h, uchar* row) {
+    const int bpp = h.bitsPerPixel;
+    const int perByte = 8 / bpp;
+    const int mask = (1 << bpp) - 1;
+    for (int x = 0; x < h.width; ++x) {
+        const int shift = 8 - bpp * (x % perByte + 1);
+        row[x] = uchar((line[x / perByte] >> shift) & mask);
+    }
+}
+
+// A plane each for red, green, blue and, when there are four, alpha.
+void unpackTrueColor(const quint8* line, const Header& h, uchar* row) {
+    auto* out = reinterpret_cast<QRgb*>(row);
+    const quint8* r = line;
+    const quint8* g = line + h.bytesPerLine;
+    const quint8* b = line + 2 * h.bytesPerLine;
+    const quint8* a = h.planes == 4 ? line + 3 * h.bytesPerLine : nullptr;
+    for (int x = 0; x < h.width; ++x)
+        out[x] = qRgba(r[x], g[x], b[x], a ? a[x] : 255);
+}
+
+void unpackLine(const quint8* line, const Header& h, Layout layout, uchar* row) {
+    switch (layout) {
+    case Layout::Mono:
+    case Layout::Planar:
+        unpackPlanes(line, h, row);
+        break;
+    case Layout::Packed:
+        unpackPacked(line, h, row);
+        break;
+    case Layout::Palette256:
+        std::copy(line, line + h.width, row);
+        break;
+    case Layout::TrueColor:
+        unpackTrueColor(line, h, row);
+        break;
+    case Layout::Unsupported:
+        break;
+    }
+}
+
+} // namespace
+
+QImage decodePcx(const QByteArray& bytes, QString* error) {
+    Header h;
+    if (!readHeader(bytes, &h, error))
+        return {};
+    const Layout layout = layoutOf(h);
+    qsizetype dataEnd = 0;
+    QImage image;
+    if (!findDataEnd(bytes, layout, &dataEnd, error) ||
+        !allocatePicture(h, layout, &image, error) || !canHoldPicture(h, dataEnd, error))
+        return {};
+    setColorTable(bytes, h, layout, &image);
+
+    const qsizetype lineStride = qsizetype(h.planes) * h.bytesPerLine;
+    LineReader reader(bytes, dataEnd, h.encoding == 1);
+    QByteArray lineBuffer(lineStride, Qt::Uninitialized);
+    auto* line = reinterpret_cast<quint8*>(lineBuffer.data());
     for (int y = 0; y < h.height; ++y) {
         if (!reader.next(line, lineStride, error))
             return {};
-        uchar* row = image.scanLine(y);
-        switch (layout) {
-        case Layout::Mono:
-        case Layout::Planar:
-            for (int x = 0; x < h.width; ++x) {
-                int index = 0;
-                for (int p = 0; p < h.planes; ++p) {
-                    const quint8 byte = line[p * h.bytesPerLine + x / 8];
-                    index |= ((byte >> (7 - x % 8)) & 1) << p;
-                }
-                row[x] = uchar(index);
-            }
-            break;
-        case Layout::Packed: {
-            const int bpp = h.bitsPerPixel;
-            const int perByte = 8 / bpp;
-            const int mask = (1 << bpp) - 1;
-            for (int x = 0; x < h.width; ++x) {
-                const int shift = 8 - bpp * (x % perByte + 1);
-                row[x] = uchar((line[x / perByte] >> shift) & mask);
-            }
-            break;
-        }
-        case Layout::Palette256:
-            std::copy(line, line + h.width, row);
-            break;
-        case Layout::TrueColor: {
-            auto* out = reinterpret_cast<QRgb*>(row);
-            const quint8* r = line;
-            const quint8* g = line + h.bytesPerLine;
-            const quint8* b = line + 2 * h.bytesPerLine;
-            const quint8* a = h.planes == 4 ? line + 3 * h.bytesPerLine : nullptr;
-            for (int x = 0; x < h.width; ++x)
-                out[x] = qRgba(r[x], g[x], b[x], a ? a[x] : 255);
-            break;
-        }
-        case Layout::Unsupported:
-            break;
-        }
+        unpackLine(line, h, layout, image.scanLine(y));
     }
     return image;
 }

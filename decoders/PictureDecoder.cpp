@@ -1,6 +1,7 @@
 #include "decoders/PictureDecoder.h"
 
 #include "decoders/PcxDecoder.h"
+#include "project/uFileUtils.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -20,11 +21,6 @@ namespace {
 void setError(QString* error, const QString& text) {
     if (error)
         *error = text;
-}
-
-QString fileNamePart(const QString& path) {
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    return slash < 0 ? path : path.mid(slash + 1);
 }
 
 QImage shrinkToFit(QImage image, const QSize& fitInside) {
@@ -49,7 +45,7 @@ QByteArray withTargaFooter(const QByteArray& bytes) {
 } // namespace
 
 QString lowerExtension(const QString& path) {
-    const QString name = fileNamePart(path);
+    const QString name = ExtractFileName(path);
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     if (dot < 0)
         return {};
@@ -76,7 +72,7 @@ QImage decodePicture(const QByteArray& bytes, const QString& fileName, const QSi
                      QString* error) {
     const QString ext = lowerExtension(fileName);
     const QByteArray format = formatForExtension(ext);
-    const QString name = fileNamePart(fileName);
+    const QString name = ExtractFileName(fileName);
     if (format.isEmpty()) {
         setError(error, ext.isEmpty()
                             ? QStringLiteral("%1: the file name has no extension, so no picture "

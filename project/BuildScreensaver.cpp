@@ -3,6 +3,7 @@
 #include "archive/ZLIBArchive.h"
 #include "project/FileNameText.h"
 #include "project/ProjectError.h"
+#include "project/uFileUtils.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,21 +18,40 @@
 namespace {
 
 const QString kOptionsName = QStringLiteral("Options.ini");
-const QString kCrLf = QStringLiteral("\n\r"); // line feed, then carriage return
+// The report breaks its lines with a line feed followed by a carriage
+// return, the reverse of the usual pair; the window shows it that way.
+const QString kLfCr = QStringLiteral("\n\r");
 
-QString namePart(const QString& path) {
-    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-}
+using TArchiveLeftOut = QHash<QString, TLeftOutReason>; // by path as given to the archive
 
-// Why a listed picture could not go into the archive, for the report.
-QString leftOutReason(const QString& path) {
-    if (path.isEmpty())
-        return QStringLiteral("empty path");
-    const QFileInfo info(path);
-    if (!info.exists())
-        return QStringLiteral("missing");
-    if (info.isDir())
+// The files a build leaves out, in the order the report names them, each
+// once with the first reason found for it.
+struct TLeftOutList {
+    QStringList Paths;
+    TArchiveLeftOut Reasons;
+    void add(const QString& path, TLeftOutReason reason) {
+        if (Paths.contains(path))
+            return;
+        Paths << path;
+        Reasons.insert(path, reason);
+    }
+};
+
+// How the report says why a picture was left out.
+QString reasonText(const QString& path, TLeftOutReason reason) {
+    switch (reason) {
+    case TLeftOutReason::Missing:
+        return path.isEmpty() ? QStringLiteral("empty path") : QStringLiteral("missing");
+    case TLeftOutReason::Folder:
         return QStringLiteral("a folder");
+    case TLeftOutReason::NotARegularFile:
+    case TLeftOutReason::Unreadable:
+        break;
+    case TLeftOutReason::TooLarge:
+        return QStringLiteral("too large for the archive: files of 2 GiB or more cannot be stored");
+    case TLeftOutReason::ArchiveFull:
+        return QStringLiteral("it would make the archive larger than 2 GiB");
+    }
     return QStringLiteral("cannot be read");
 }
 
@@ -78,11 +98,123 @@ bool sameFile(const QString& a, const QString& b) {
     return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
 }
 
-QString withScrExtension(const QString& projectFileName) {
-    const qsizetype slash = projectFileName.lastIndexOf(QLatin1Char('/'));
-    const qsizetype dot = projectFileName.lastIndexOf(QLatin1Char('.'));
-    const QString stem = dot > slash ? projectFileName.left(dot) : projectFileName;
-    return stem + QStringLiteral(".scr");
+// Step 1, continued. The old output is deleted before the build; an output
+// name that points at one of the build's own inputs would destroy it.
+void refuseInputAsOutput(const QString& output, const TBuildRequest& request) {
+    if (QFileInfo(output).isDir())
+        throw TProjectError(QStringLiteral("Cannot create file %1: it is a folder").arg(output));
+    if (sameFile(output, request.ProjectFileName))
+        throw TProjectError(
+            QStringLiteral("Cannot create file %1: it is the project file itself").arg(output));
+    if (sameFile(output, request.StubFileName))
+        throw TProjectError(
+            QStringLiteral("Cannot create file %1: it is the screensaver engine").arg(output));
+    for (const QString& path : request.Paths)
+        if (sameFile(output, path))
+            throw TProjectError(
+                QStringLiteral("Cannot create file %1: it is one of the listed pictures")
+                    .arg(output));
+}
+
+// Without the engine there is nothing worth archiving; say so before the
+// long part of the work.
+void checkEngine(const QString& stubFileName) {
+    const QFileInfo stub(stubFileName);
+    if (stubFileName.isEmpty() || !stub.exists())
+        throw TProjectError(
+            QStringLiteral("Cannot open file %1: the screensaver engine is missing")
+                .arg(stubFileName.isEmpty() ? QStringLiteral("stub.bin") : stubFileName));
+    if (!stub.isFile())
+        throw TProjectError(
+            QStringLiteral("Cannot open file %1: the screensaver engine is not a regular file")
+                .arg(stubFileName));
+}
+
+// Step 4, first half: what the archive is given, the project file's copy
+// (when it was ever saved) first and then the pictures as listed.
+QStringList archiveInput(const TBuildRequest& request, const QString& optionsFile,
+                         TLeftOutList& leftOut) {
+    QStringList fileList;
+    const QString& project = request.ProjectFileName;
+    if (!project.isEmpty() && QFileInfo::exists(project)) {
+        if (!QFileInfo(project).isFile())
+            throw TProjectError(
+                QStringLiteral("Cannot open file %1: it is not a regular file").arg(project));
+        if (QFile::copy(project, optionsFile))
+            fileList << optionsFile;
+        else
+            leftOut.add(project, QFileInfo::exists(project) ? TLeftOutReason::Unreadable
+                                                            : TLeftOutReason::Missing);
+    }
+    return fileList + request.Paths;
+}
+
+// Step 4, second half: the archive at maximum compression without stored
+// folders. Returns what it left out.
+TArchiveLeftOut writeArchive(QStringList fileList, const QString& archiveFile,
+                             const TBuildProgress& report) {
+    TArchiveLeftOut leftOut;
+    TZLBArchive archive;
+    archive.CompressionLevel = TFileCompressionLevel::fcMaximum;
+    archive.SavePaths = false;
+    archive.RecursePaths = false;
+    archive.OnProgress = report;
+    archive.OnFileLeftOut = [&](const QString& path, TLeftOutReason reason) {
+        if (!leftOut.contains(path))
+            leftOut.insert(path, reason);
+    };
+    try {
+        archive.CreateArchive(archiveFile);
+        archive.AddFiles(fileList);
+    } catch (const std::exception& e) {
+        archive.CloseArchive();
+        throw TProjectError(QStringLiteral("Cannot write the archive %1: %2")
+                                .arg(archiveFile, QString::fromUtf8(e.what())));
+    }
+    archive.CloseArchive();
+    if (!archive.WriteResult().Written())
+        throw TProjectError(
+            QStringLiteral("Cannot write the archive %1: the temporary folder %2 may be full or "
+                           "not writable")
+                .arg(archiveFile, QDir::tempPath()));
+    return leftOut;
+}
+
+// The archive knows the project file only by its copy's name.
+void nameLeftOut(const TArchiveLeftOut& archived, const QString& optionsFile,
+                 const TBuildRequest& request, TLeftOutList& leftOut) {
+    if (archived.contains(optionsFile))
+        leftOut.add(request.ProjectFileName, archived.value(optionsFile));
+    for (const QString& path : request.Paths)
+        if (archived.contains(path))
+            leftOut.add(path, archived.value(path));
+}
+
+// Step 5: the engine's bytes, then the archive's, under the output name
+// only once complete.
+void writeOutput(const QString& output, const QString& stubFileName, const QString& archiveFile) {
+    QSaveFile out(output);
+    if (!out.open(QIODevice::WriteOnly))
+        throw TProjectError(
+            QStringLiteral("Cannot create file %1: %2").arg(output, out.errorString()));
+    appendFile(out, stubFileName);
+    appendFile(out, archiveFile);
+    if (!out.commit())
+        throw TProjectError(
+            QStringLiteral("Cannot create file %1: %2").arg(output, out.errorString()));
+    makeRunnable(output);
+}
+
+QString reportText(const QString& output, qint64 size, const TLeftOutList& leftOut) {
+    QString text = ExtractFileName(output) + kLfCr + QStringLiteral("File Created") + kLfCr +
+                   QString::number(size) + QStringLiteral(" bytes output");
+    if (leftOut.Paths.isEmpty())
+        return text;
+    text += kLfCr + kLfCr + QStringLiteral("Left out of the screensaver:");
+    for (const QString& path : leftOut.Paths)
+        text += kLfCr + path + QStringLiteral(" (") +
+                reasonText(path, leftOut.Reasons.value(path)) + QLatin1Char(')');
+    return text;
 }
 
 } // namespace
@@ -97,14 +229,14 @@ QString BuildOutputFileName(const QString& projectFileName, const QString& outpu
         if (projectFileName.isEmpty())
             throw TProjectError(
                 QStringLiteral("Cannot build: there is neither an output file name nor a project"));
-        name = withScrExtension(projectFileName);
+        name = ChangeFileExt(projectFileName, QStringLiteral(".scr"));
     }
     FileNameToText(name); // throws "Invalid file name - NAME" for a name the edit refuses
     return name;
 }
 
 TBuildResult BuildScreensaver(const TBuildRequest& request, const TBuildProgress& progress) {
-    const auto report = [&](const QString& message, int percentage) {
+    const TBuildProgress report = [&](const QString& message, int percentage) {
         if (progress)
             progress(message, percentage);
     };
@@ -113,38 +245,11 @@ TBuildResult BuildScreensaver(const TBuildRequest& request, const TBuildProgress
     TBuildResult result;
     result.OutputFileName = BuildOutputFileName(request.ProjectFileName, request.OutputName);
     result.OutputText = FileNameToText(result.OutputFileName);
-    const QString& output = result.OutputFileName;
-
-    if (QFileInfo(output).isDir())
-        throw TProjectError(QStringLiteral("Cannot create file %1: it is a folder").arg(output));
-    // The old output is deleted before the build; an output name that points
-    // at one of the build's own inputs would destroy it.
-    if (sameFile(output, request.ProjectFileName))
-        throw TProjectError(
-            QStringLiteral("Cannot create file %1: it is the project file itself").arg(output));
-    if (sameFile(output, request.StubFileName))
-        throw TProjectError(
-            QStringLiteral("Cannot create file %1: it is the screensaver engine").arg(output));
-    for (const QString& path : request.Paths)
-        if (sameFile(output, path))
-            throw TProjectError(
-                QStringLiteral("Cannot create file %1: it is one of the listed pictures")
-                    .arg(output));
-    QFile::remove(output); // an old build never outlives a new Compile
+    refuseInputAsOutput(result.OutputFileName, request);
+    QFile::remove(result.OutputFileName); // an old build never outlives a new Compile
     if (request.Paths.isEmpty())
         return result;
-
-    // Without the engine there is nothing worth archiving; say so before the
-    // long part of the work.
-    const QFileInfo stub(request.StubFileName);
-    if (request.StubFileName.isEmpty() || !stub.exists())
-        throw TProjectError(QStringLiteral("Cannot open file %1: the screensaver engine is missing")
-                                .arg(request.StubFileName.isEmpty() ? QStringLiteral("stub.bin")
-                                                                    : request.StubFileName));
-    if (!stub.isFile())
-        throw TProjectError(
-            QStringLiteral("Cannot open file %1: the screensaver engine is not a regular file")
-                .arg(request.StubFileName));
+    checkEngine(request.StubFileName);
 
     // Private to this build: the project's folder stays as the user left it,
     // and no other user can swap the files between writing and copying.
@@ -154,109 +259,14 @@ TBuildResult BuildScreensaver(const TBuildRequest& request, const TBuildProgress
                                 .arg(QDir::tempPath(), work.errorString()));
     const QString optionsFile = work.filePath(kOptionsName);
     const QString archiveFile = work.filePath(QStringLiteral("archive.zlb"));
+    TLeftOutList leftOut;
+    const QStringList fileList = archiveInput(request, optionsFile, leftOut);
+    nameLeftOut(writeArchive(fileList, archiveFile, report), optionsFile, request, leftOut);
 
-    QStringList fileList; // consumed by the archive
-    bool optionsCopied = false;
-    if (!request.ProjectFileName.isEmpty() && QFileInfo::exists(request.ProjectFileName)) {
-        if (!QFileInfo(request.ProjectFileName).isFile())
-            throw TProjectError(QStringLiteral("Cannot open file %1: it is not a regular file")
-                                    .arg(request.ProjectFileName));
-        optionsCopied = QFile::copy(request.ProjectFileName, optionsFile);
-        if (optionsCopied)
-            fileList << optionsFile;
-        else
-            result.LeftOut << request.ProjectFileName;
-    }
-    // A folder is dropped by the archive without a word; name it here.
-    QStringList folders;
-    for (const QString& path : request.Paths) {
-        if (!path.isEmpty() && QFileInfo(path).isDir())
-            folders << path;
-        fileList << path;
-    }
-
-    QStringList problems; // what the archive reported about files it left out
-    {
-        TZLBArchive archive;
-        archive.CompressionLevel = TFileCompressionLevel::fcMaximum;
-        archive.SavePaths = false;
-        archive.RecursePaths = false;
-        archive.OnProgress = report;
-        archive.OnErrorLogged = [&](const QString& message) {
-            // A second picture of the same name is stored all the same.
-            if (!message.endsWith(QLatin1String(" already exists in the archive")))
-                problems << message;
-        };
-        try {
-            archive.CreateArchive(archiveFile);
-            archive.AddFiles(fileList);
-        } catch (const std::exception& e) {
-            archive.CloseArchive();
-            throw TProjectError(QStringLiteral("Cannot write the archive %1: %2")
-                                    .arg(archiveFile, QString::fromUtf8(e.what())));
-        }
-        archive.CloseArchive();
-    }
-    // The archive component gives up quietly when its own file cannot be
-    // written; its absence is the only sign.
-    if (!QFileInfo(archiveFile).isFile())
-        throw TProjectError(
-            QStringLiteral("Cannot write the archive %1: the temporary folder %2 may be full or "
-                           "not writable")
-                .arg(archiveFile, QDir::tempPath()));
-
-    // The archive names a file it leaves out either as "Unable to open file
-    // (PATH)" or at the start of its message ("PATH is too large ..."); the
-    // latter says why, the former leaves it to us to find out.
-    QHash<QString, QString> reasons;
-    const auto reported = [&](const QString& path) {
-        const QString unable = QStringLiteral("Unable to open file (%1)").arg(path);
-        const QString subject = path + QLatin1Char(' ');
-        for (const QString& message : problems) {
-            if (message == unable)
-                return true;
-            if (message.startsWith(subject)) {
-                QString why = message.mid(subject.size());
-                for (const QLatin1String lead :
-                     {QLatin1String("is left out: "), QLatin1String("is ")})
-                    if (why.startsWith(lead)) {
-                        why = why.mid(lead.size());
-                        break;
-                    }
-                reasons.insert(path, why);
-                return true;
-            }
-        }
-        return false;
-    };
-    if (optionsCopied && reported(optionsFile))
-        result.LeftOut << request.ProjectFileName;
-    for (const QString& path : request.Paths)
-        if ((folders.contains(path) || reported(path)) && !result.LeftOut.contains(path))
-            result.LeftOut << path;
-
-    {
-        QSaveFile out(output);
-        if (!out.open(QIODevice::WriteOnly))
-            throw TProjectError(
-                QStringLiteral("Cannot create file %1: %2").arg(output, out.errorString()));
-        appendFile(out, request.StubFileName);
-        appendFile(out, archiveFile);
-        if (!out.commit())
-            throw TProjectError(
-                QStringLiteral("Cannot create file %1: %2").arg(output, out.errorString()));
-    }
-    makeRunnable(output);
-
+    writeOutput(result.OutputFileName, request.StubFileName, archiveFile);
     result.Built = true;
-    result.Size = QFileInfo(output).size();
-    result.Report = namePart(output) + kCrLf + QStringLiteral("File Created") + kCrLf +
-                    QString::number(result.Size) + QStringLiteral(" bytes output");
-    if (!result.LeftOut.isEmpty()) {
-        result.Report += kCrLf + kCrLf + QStringLiteral("Left out of the screensaver:");
-        for (const QString& path : result.LeftOut)
-            result.Report += kCrLf + path + QStringLiteral(" (") +
-                             reasons.value(path, leftOutReason(path)) + QLatin1Char(')');
-    }
+    result.Size = QFileInfo(result.OutputFileName).size();
+    result.LeftOut = leftOut.Paths;
+    result.Report = reportText(result.OutputFileName, result.Size, leftOut);
     return result;
 }

@@ -42,7 +42,7 @@ struct TBuildResult {
     QString OutputFileName; // the name built (also set when Built is false)
     QString OutputText;     // how the output edit shows that name
     qint64 Size = 0;        // the output's length in bytes
-    QStringList LeftOut;    // pictures (paths, as listed) not in the archive
+    QStringList LeftOut;    // paths, as listed, not in the archive (the project file too)
     QString Report;         // "name\n\rFile Created\n\rN bytes output", plus the left-out ones
 };
 

@@ -138,14 +138,6 @@ const QByteArray* TIniFile::findValue(const QString& section, const QString& key
     return &s->lines.at(*it);
 }
 
-bool TIniFile::hasSection(const QString& section) const {
-    return findSection(section) != nullptr;
-}
-
-bool TIniFile::hasKey(const QString& section, const QString& key) const {
-    return findValue(section, key) != nullptr;
-}
-
 qsizetype TIniFile::sectionLineCount(const QString& section) const {
     const Section* s = findSection(section);
     return s ? s->lines.size() : 0;

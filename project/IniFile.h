@@ -32,8 +32,6 @@ public:
     // Reads bytes already in memory; never throws.
     static TIniFile fromBytes(const QByteArray& bytes);
 
-    bool hasSection(const QString& section) const;
-    bool hasKey(const QString& section, const QString& key) const;
     // Number of lines a section holds (0 when it is missing).
     qsizetype sectionLineCount(const QString& section) const;
 
@@ -49,7 +47,6 @@ public:
     void writeInteger(const QString& section, const QString& key, qint32 value);
     void writeBool(const QString& section, const QString& key, bool value);
 
-    bool isChanged() const { return m_changed; }
     QString fileName() const { return m_fileName; }
 
     // The whole file as the writer lays it out.

@@ -45,6 +45,16 @@ QDateTime GetFileDate(const QString& path) {
     return toDosPrecision(accessed.toLocalTime());
 }
 
+QString ExtractFileName(const QString& path) {
+    return path.mid(path.lastIndexOf(u'/') + 1);
+}
+
+QString ChangeFileExt(const QString& path, const QString& ext) {
+    const qsizetype nameStart = path.lastIndexOf(u'/') + 1;
+    const qsizetype dot = path.lastIndexOf(u'.');
+    return (dot < nameStart ? path : path.left(dot)) + ext;
+}
+
 QString GetFileExtension(const QString& path) {
     const qsizetype nameStart = path.lastIndexOf(u'/') + 1;
     const qsizetype dot = path.lastIndexOf(u'.');

@@ -26,6 +26,15 @@ QString GetFileSizeText(const QString& path);
 // directory entry.
 QDateTime GetFileDate(const QString& path);
 
+// What follows the last "/" of a path: the whole path when it has none,
+// empty when it ends in "/".
+QString ExtractFileName(const QString& path);
+
+// The path with the extension of its name part (from the last "." after the
+// last "/") replaced by `ext`, which carries its own dot; `ext` is appended
+// when the name has no dot. "dir/.hidden" counts as an extension only.
+QString ChangeFileExt(const QString& path, const QString& ext);
+
 // The extension of a path as written: from the last "." of the name part
 // (what follows the last "/") to the end, dot included; empty without one.
 QString GetFileExtension(const QString& path);

@@ -16,3 +16,7 @@ TColorParts SplitColor(qint32 color);
 // R + 256*G + 65536*B in 32-bit arithmetic that wraps; the parts are neither
 // masked nor checked.
 qint32 MergeColor(const TColorParts& parts);
+
+// The colour as an opaque 0xFFRRGGBB value (the layout of QRgb), from the
+// three low bytes; whatever lies above them is ignored.
+quint32 ColorToRgb(qint32 color);

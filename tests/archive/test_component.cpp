@@ -5,9 +5,12 @@
 
 #include "archive/ArchiveReader.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace parvell::test;
 
@@ -24,6 +27,36 @@ protected:
     QString GetTempFile() override {
         ++tempFiles;
         return TZLBArchive::GetTempFile();
+    }
+};
+
+const char* nameOf(TLeftOutReason reason) {
+    switch (reason) {
+    case TLeftOutReason::Missing:
+        return "Missing";
+    case TLeftOutReason::Folder:
+        return "Folder";
+    case TLeftOutReason::NotARegularFile:
+        return "NotARegularFile";
+    case TLeftOutReason::Unreadable:
+        return "Unreadable";
+    case TLeftOutReason::TooLarge:
+        return "TooLarge";
+    case TLeftOutReason::ArchiveFull:
+        return "ArchiveFull";
+    }
+    return "?";
+}
+
+// The messages and the typed left-out events of one archive, in the order
+// they came, as "message: TEXT" and "left out: PATH (REASON)".
+struct LeftOutLog {
+    QStringList lines;
+    void attach(TZLBArchive& archive) {
+        archive.OnErrorLogged = [this](const QString& msg) { lines << "message: " + msg; };
+        archive.OnFileLeftOut = [this](const QString& path, TLeftOutReason reason) {
+            lines << QStringLiteral("left out: %1 (%2)").arg(path, nameOf(reason));
+        };
     }
 };
 
@@ -197,6 +230,86 @@ TEST(ArchiveComponent, MissingFilesAreReportedDirectoriesDroppedTheRestAdded) {
     EXPECT_TRUE(list.isEmpty());
 }
 
+// Each file left out is named with a reason a program can act on: folders as
+// they are taken out of the list, every other file right after its message.
+TEST(ArchiveComponent, LeftOutFilesAreNamedWithTheirReason) {
+    const QString dir = freshDir();
+    writeFile(dir + "/a.txt", "aaa");
+    writeFile(dir + "/sub/inner.txt", "inner");
+    const QString pipe = dir + "/pipe";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString dangling = dir + "/dangling";
+    ASSERT_TRUE(QFile::link(dir + "/nowhere", dangling));
+
+    TZLBArchive a;
+    LeftOutLog log;
+    log.attach(a);
+    a.CreateArchive(dir + "/x.cab");
+    QStringList list{dir + "/nope.txt", dir + "/a.txt", dir + "/sub", QString(), pipe, dangling};
+    a.AddFiles(list);
+    EXPECT_EQ(log.lines, (QStringList{
+                             "left out: " + dir + "/sub (Folder)",
+                             "message: Unable to open file (" + dir + "/nope.txt)",
+                             "left out: " + dir + "/nope.txt (Missing)",
+                             "message: Unable to open file ()",
+                             "left out:  (Missing)",
+                             "message: Unable to open file (" + pipe + ")",
+                             "left out: " + pipe + " (NotARegularFile)",
+                             "message: Unable to open file (" + dangling + ")",
+                             "left out: " + dangling + " (Missing)",
+                         }));
+    EXPECT_TRUE(a.WriteResult().Written());
+    ASSERT_EQ(a.Count(), 1);
+    EXPECT_EQ(a.GetEntry(0).FileName, "a.txt");
+}
+
+// The archive's own file cannot take its name: nothing is written, the
+// entries stay as they were, no temporary file is left, and the result says
+// why in the system's words.
+TEST(ArchiveComponent, AnArchiveThatCannotBeWrittenSaysSo) {
+    const QString dir = freshDir();
+    writeFile(dir + "/a.txt", "aaa");
+    writeFile(dir + "/plain", "not a folder");
+    const struct {
+        const char* name;
+        QString archive;
+        QString systemError;
+    } cases[] = {
+        {"folder missing", dir + "/no/such/x.cab", qt_error_string(ENOENT)},
+        {"a file where its folder should be", dir + "/plain/x.cab", qt_error_string(ENOTDIR)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TZLBArchive a;
+        Events ev;
+        ev.attach(a);
+        a.CreateArchive(c.archive);
+        QStringList list{dir + "/a.txt"};
+        EXPECT_NO_THROW(a.AddFiles(list));
+        EXPECT_EQ(a.WriteResult().Failure, TArchiveWriteFailure::NotMovedIntoPlace);
+        EXPECT_FALSE(a.WriteResult().Written());
+        EXPECT_EQ(a.WriteResult().SystemError, c.systemError);
+        EXPECT_TRUE(ev.errors.isEmpty()) << "a failed write has no message of its own";
+        EXPECT_EQ(a.Count(), 0);
+        EXPECT_EQ(a.ArchiveFileName(), c.archive);
+        EXPECT_FALSE(QFileInfo::exists(c.archive));
+        EXPECT_TRUE(leftoverTempFiles().isEmpty()) << leftoverTempFiles().join(' ').toStdString();
+    }
+
+    // The next AddFiles starts afresh.
+    TZLBArchive a;
+    a.CreateArchive(dir + "/no/x.cab");
+    QStringList list{dir + "/a.txt"};
+    a.AddFiles(list);
+    ASSERT_FALSE(a.WriteResult().Written());
+    ASSERT_TRUE(QDir().mkpath(dir + "/no"));
+    list = QStringList{dir + "/a.txt"};
+    a.AddFiles(list);
+    EXPECT_TRUE(a.WriteResult().Written());
+    EXPECT_TRUE(a.WriteResult().SystemError.isEmpty());
+    EXPECT_EQ(a.Count(), 1);
+}
+
 TEST(ArchiveComponent, RecursePathsAddsWhatTheFoldersHold) {
     const QString dir = freshDir();
     writeFile(dir + "/pics/a.png", "a");
@@ -294,6 +407,7 @@ TEST(ArchiveComponent, AFailureWhileAddingLeavesTheArchiveAsItWas) {
     a.OnErrorLogged = [](const QString&) { throw std::runtime_error("handler failed"); };
     QStringList list{dir + "/a.txt"};
     EXPECT_NO_THROW(a.AddFiles(list));
+    EXPECT_EQ(a.WriteResult().Failure, TArchiveWriteFailure::Interrupted);
     EXPECT_EQ(a.Count(), 1);
     EXPECT_EQ(a.ArchiveFileName(), path);
     EXPECT_EQ(readFile(path), original);
@@ -304,6 +418,8 @@ TEST(ArchiveComponent, AFailureWhileAddingLeavesTheArchiveAsItWas) {
     ASSERT_TRUE(QFile::rename(path, path + ".moved"));
     list = QStringList{dir + "/b.txt"};
     EXPECT_NO_THROW(a.AddFiles(list));
+    EXPECT_EQ(a.WriteResult().Failure, TArchiveWriteFailure::OldEntriesUnreadable);
+    EXPECT_EQ(a.WriteResult().SystemError, qt_error_string(ENOENT));
     EXPECT_EQ(a.Count(), 1);
     EXPECT_EQ(a.ArchiveFileName(), path);
     EXPECT_FALSE(QFile::exists(path));
@@ -319,14 +435,15 @@ TEST(ArchiveComponent, AFileOf2GiBIsReportedAndLeftOut) {
     }
     writeFile(dir + "/small.txt", "small");
     TZLBArchive a;
-    Events ev;
-    ev.attach(a);
+    LeftOutLog log;
+    log.attach(a);
     a.CreateArchive(dir + "/x.cab");
     QStringList list{dir + "/big.raw", dir + "/small.txt"};
     a.AddFiles(list);
-    ASSERT_EQ(ev.errors.size(), 1);
-    EXPECT_TRUE(ev.errors[0].startsWith(dir + "/big.raw is too large"))
-        << ev.errors[0].toStdString();
+    EXPECT_EQ(log.lines, (QStringList{"message: " + dir +
+                                          "/big.raw is too large for the archive: files of 2 "
+                                          "GiB or more cannot be stored",
+                                      "left out: " + dir + "/big.raw (TooLarge)"}));
     ASSERT_EQ(a.Count(), 1);
     EXPECT_EQ(a.GetEntry(0).FileName, "small.txt");
 }

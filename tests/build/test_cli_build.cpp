@@ -132,8 +132,7 @@ TEST(BuildCommand, AfterADoubleDashAProjectNameMayStartWithADash) {
 // nor fail for want of a display.
 TEST(CommandLine, AMistypedOptionIsAnErrorWithTheUsage) {
     const QString parvell = QStringLiteral(PARVELL_BIN_DIR) + "/parvell";
-    if (!QFileInfo(parvell).isExecutable())
-        GTEST_SKIP() << "parvell not built";
+    ASSERT_TRUE(QFileInfo(parvell).isExecutable()) << parvell.toStdString();
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove("DISPLAY");
@@ -160,14 +159,14 @@ TEST(BuildCommand, AProjectWithoutPicturesBuildsNothing) {
     EXPECT_FALSE(QFileInfo::exists(old));
 }
 
-// The real program and engine, when this build has them: the screensaver it
-// writes must pass the program's own archive check.
+// With the real program and engine, the screensaver it writes must pass the
+// program's own archive check.
 TEST(BuildCommand, EndToEndWithTheRealEngine) {
     const QString bin = QStringLiteral(PARVELL_BIN_DIR);
     const QString parvell = bin + "/parvell";
     const QString engine = bin + "/stub.bin";
-    if (!QFileInfo(parvell).isExecutable() || !QFileInfo(engine).isFile())
-        GTEST_SKIP() << "parvell or stub.bin not built";
+    ASSERT_TRUE(QFileInfo(parvell).isExecutable()) << parvell.toStdString();
+    ASSERT_TRUE(QFileInfo(engine).isFile()) << engine.toStdString();
 
     BuildFixture f;
     f.saveProject({f.pictureA, f.pictureB});

@@ -164,15 +164,18 @@ TEST(Build, PicturesThatCannotBeStoredAreLeftOutAndNamed) {
     BuildFixture f;
     const QString missing = f.dir + "/gone.jpg";
     const QString folder = f.dir + "/pics";
-    const QStringList paths{f.pictureA, missing, folder, QString(), f.pictureB, missing};
+    const QString pipe = f.dir + "/pipe.jpg";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QStringList paths{f.pictureA, missing, folder, QString(), f.pictureB, missing, pipe};
     f.saveProject(paths);
     const TBuildResult r = BuildScreensaver(requestFor(f, paths));
     ASSERT_TRUE(r.Built);
-    EXPECT_EQ(r.LeftOut, QStringList({missing, folder, QString()}));
-    EXPECT_TRUE(r.Report.startsWith(
-        QStringLiteral("holiday.scr\n\rFile Created\n\r%1 bytes output\n\r").arg(r.Size)));
-    EXPECT_TRUE(r.Report.contains(missing + " (missing)"));
-    EXPECT_TRUE(r.Report.contains(folder + " (a folder)"));
+    EXPECT_EQ(r.LeftOut, QStringList({missing, folder, QString(), pipe}));
+    EXPECT_EQ(r.Report, QStringLiteral("holiday.scr\n\rFile Created\n\r%1 bytes output\n\r\n\r"
+                                       "Left out of the screensaver:\n\r")
+                                .arg(r.Size) +
+                            missing + " (missing)\n\r" + folder +
+                            " (a folder)\n\r (empty path)\n\r" + pipe + " (cannot be read)");
     EXPECT_EQ(readArchive(r.OutputFileName).names, QStringList({"Options.ini", "a.jpg", "b.png"}));
 }
 

@@ -1,4 +1,5 @@
 #include "project/FileNameText.h"
+#include "project/uFileUtils.h"
 #include "project/uRGBHLS.h"
 #include "support/Sandbox.h"
 
@@ -44,6 +45,46 @@ TEST(ColorParts, SplitAndMerge) {
     for (const auto& m : merges) {
         SCOPED_TRACE(m.color);
         EXPECT_EQ(MergeColor(m.parts), m.color);
+    }
+}
+
+// The windows and the engine paint with this value; only the three low bytes
+// count, whatever the stored number holds above them.
+TEST(ColorParts, ToRgbIsOpaqueAndSwapsRedAndBlue) {
+    const struct {
+        qint32 color;
+        quint32 rgb;
+    } cases[] = {
+        {0, 0xFF000000u},        {255, 0xFFFF0000u},      {65280, 0xFF00FF00u},
+        {16711680, 0xFF0000FFu}, {15712159, 0xFF9FBFEFu}, {16777215, 0xFFFFFFFFu},
+        {16777216, 0xFF000000u}, {-1, 0xFFFFFFFFu},       {INT32_MIN, 0xFF000000u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.color);
+        EXPECT_EQ(ColorToRgb(c.color), c.rgb);
+    }
+}
+
+TEST(FileNames, NamePartAndNewExtension) {
+    const struct {
+        const char* path;
+        const char* name; // ExtractFileName
+        const char* scr;  // ChangeFileExt(path, ".scr")
+    } cases[] = {
+        {"/d/holiday.pvpr", "holiday.pvpr", "/d/holiday.scr"},
+        {"/d/holiday", "holiday", "/d/holiday.scr"},
+        {"/d.x/holiday", "holiday", "/d.x/holiday.scr"},
+        {"/d/a.b.pvpr", "a.b.pvpr", "/d/a.b.scr"},
+        {"holiday.pvpr", "holiday.pvpr", "holiday.scr"},
+        {"/d/.hidden", ".hidden", "/d/.scr"},
+        {"/d/trailing.", "trailing.", "/d/trailing.scr"},
+        {"/d/", "", "/d/.scr"},
+        {"", "", ".scr"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(ExtractFileName(QString::fromUtf8(c.path)), QString::fromUtf8(c.name));
+        EXPECT_EQ(ChangeFileExt(QString::fromUtf8(c.path), ".scr"), QString::fromUtf8(c.scr));
     }
 }
 
