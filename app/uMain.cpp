@@ -8,6 +8,7 @@
 #include "app/uAbout.h"
 #include "project/BuildScreensaver.h"
 #include "project/ProjectFile.h"
+#include "project/uFileUtils.h"
 #include "viewer/uImageView.h"
 #include "widgets/AppIdentity.h"
 #include "widgets/Dialogs.h"
@@ -66,11 +67,6 @@ const QString kProjectFilter = QStringLiteral("Project Files (*.pvpr)");
 const QString kNoProjectMessage =
     QStringLiteral("Either a new project must be created or an existing project openned\n\r"
                    "before any work can be done within Parvell");
-
-// The part of a path after its last "/".
-QString namePart(const QString& path) {
-    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-}
 
 QIcon themed(const char* name, QStyle::StandardPixmap fallback, const QStyle* style) {
     return QIcon::fromTheme(QLatin1String(name), style->standardIcon(fallback));
@@ -345,8 +341,8 @@ void TfrmMain::UpdateCommandStates() {
 }
 
 void TfrmMain::applyCaption() {
-    const QString name =
-        m_projectFileName.isEmpty() ? QStringLiteral("Untitled") : namePart(m_projectFileName);
+    const QString name = m_projectFileName.isEmpty() ? QStringLiteral("Untitled")
+                                                     : ExtractFileName(m_projectFileName);
     // "[*]" in a title is Qt's modified-marker; doubled it shows as written.
     QString title = QStringLiteral("%1 - %2").arg(name, applicationTitle());
     title.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
@@ -595,11 +591,7 @@ void TfrmMain::MRUManager1Click(const QString& path) {
 }
 
 QString TfrmMain::helpFileName() {
-    const QString program = QCoreApplication::applicationFilePath();
-    const qsizetype slash = program.lastIndexOf(QLatin1Char('/'));
-    const qsizetype dot = program.lastIndexOf(QLatin1Char('.'));
-    const QString stem = dot > slash ? program.left(dot) : program;
-    return stem + QStringLiteral(".html");
+    return ChangeFileExt(QCoreApplication::applicationFilePath(), QStringLiteral(".html"));
 }
 
 void TfrmMain::Contents1Click() {

@@ -1,11 +1,12 @@
 #include "viewer/uImageView.h"
 
-#include "widgets/Dialogs.h"
-#include "widgets/ErrorReport.h"
 #include "decoders/PcxDecoder.h"
 #include "decoders/PictureDecoder.h"
+#include "project/uFileUtils.h"
 #include "viewer/PicturePrint.h"
 #include "viewer/Wallpaper.h"
+#include "widgets/Dialogs.h"
+#include "widgets/ErrorReport.h"
 
 #include <QContextMenuEvent>
 #include <QEvent>
@@ -27,11 +28,6 @@ namespace {
 const QString kSkippedExtensions = QStringLiteral(".rtf .avi .wav .mid .wes .efa .rmi .midi .mp3");
 
 constexpr int kMinimumSide = 450;
-
-QString fileNamePart(const QString& path) {
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    return slash < 0 ? path : path.mid(slash + 1);
-}
 
 // What the viewer's PCX step makes of a file: a file that does not start
 // like a PCX picture gives an empty picture without an error, while a PCX
@@ -163,7 +159,7 @@ void TfrmImageView::LoadImageFile(const QString& path) {
             outer.setHeight(m_picture.height());
     }
     setOuterSize(std::max(outer.width(), kMinimumSide), std::max(outer.height(), kMinimumSide));
-    setWindowTitle(fileNamePart(m_imageFileName));
+    setWindowTitle(ExtractFileName(m_imageFileName));
 }
 
 void TfrmImageView::showPicture() {

@@ -1,5 +1,6 @@
 #include "widgets/ColorButton.h"
 
+#include "project/uRGBHLS.h"
 #include "widgets/Dialogs.h"
 
 #include <QColorDialog>
@@ -18,8 +19,7 @@ const std::array<qint32, 20> TColorButton::kPalette = {
     12566463, 65535, 16776960, 16711935, 15726591, 8355711, 32639, 8355584, 8323199, 10461087};
 
 QColor colorFromValue(qint32 value) {
-    const quint32 v = static_cast<quint32>(value);
-    return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF);
+    return QColor::fromRgb(ColorToRgb(value));
 }
 
 qint32 valueFromColor(const QColor& color) {
