@@ -56,6 +56,7 @@ QImage decodeVisiblePart(const QByteArray& bytes, const QString& name, const QRe
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
+    reader.setAllocationLimit(decoders::kMaxDecodedMiB);
     if (reader.transformation() != QImageIOHandler::TransformationNone)
         return {};
     reader.setClipRect(visible.translated(-placed.topLeft()));
