@@ -56,6 +56,14 @@ QByteArray withTargaFooter(const QByteArray& bytes) {
 
 } // namespace
 
+void limitDecoderAllocations() {
+    static const bool done = [] {
+        QImageReader::setAllocationLimit(kMaxDecodedMiB);
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
 QString lowerExtension(const QString& path) {
     const QString name = fileNamePart(path);
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
@@ -82,6 +90,7 @@ QByteArray formatForExtension(const QString& extension) {
 
 QImage decodePicture(const QByteArray& bytes, const QString& fileName, const QSize& fitInside,
                      QString* error) {
+    limitDecoderAllocations();
     const QString ext = lowerExtension(fileName);
     const QByteArray format = formatForExtension(ext);
     const QString name = fileNamePart(fileName);
@@ -117,7 +126,6 @@ QImage decodePicture(const QByteArray& bytes, const QString& fileName, const QSi
     }
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
-    reader.setAllocationLimit(kMaxDecodedMiB);
     reader.setAutoTransform(true);
     if (fitInside.isValid() && !fitInside.isEmpty()) {
         const QSize natural = reader.size();

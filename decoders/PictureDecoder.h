@@ -12,6 +12,12 @@ namespace parvell::decoders {
 // merely claims a vast size is refused before anything is allocated.
 constexpr int kMaxDecodedMiB = 128;
 
+// Qt's limit on what one image reader may allocate is one setting for the
+// whole program; this sets it to kMaxDecodedMiB, once. The decoders here
+// call it themselves; code that runs a QImageReader of its own calls it
+// first.
+void limitDecoderAllocations();
+
 // The largest picture file read into memory: a 24-megapixel BMP at 32 bits
 // (96 MiB) still shows; no picture format needs more to reach the pixel
 // limit above.

@@ -55,8 +55,8 @@ QImage decodeVisiblePart(const QByteArray& bytes, const QString& name, const QRe
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
+    decoders::limitDecoderAllocations();
     QImageReader reader(&buffer, format);
-    reader.setAllocationLimit(decoders::kMaxDecodedMiB);
     if (reader.transformation() != QImageIOHandler::TransformationNone)
         return {};
     reader.setClipRect(visible.translated(-placed.topLeft()));
