@@ -1,6 +1,7 @@
 #include "decoders/PictureDecoder.h"
 
 #include "decoders/PcxDecoder.h"
+#include "decoders/TargaRle.h"
 #include "project/uFileUtils.h"
 
 #include <QBuffer>
@@ -9,6 +10,13 @@
 #include <QHash>
 #include <QImageReader>
 #include <QtPlugin>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 // Our PCX handler is linked in statically; importing it here makes every
 // program that decodes pictures through this file know the format.
@@ -44,6 +52,14 @@ QByteArray withTargaFooter(const QByteArray& bytes) {
 
 } // namespace
 
+void limitDecoderAllocations() {
+    static const bool done = [] {
+        QImageReader::setAllocationLimit(kMaxDecodedMiB);
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
 QString lowerExtension(const QString& path) {
     const QString name = ExtractFileName(path);
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
@@ -70,6 +86,7 @@ QByteArray formatForExtension(const QString& extension) {
 
 QImage decodePicture(const QByteArray& bytes, const QString& fileName, const QSize& fitInside,
                      QString* error) {
+    limitDecoderAllocations();
     const QString ext = lowerExtension(fileName);
     const QByteArray format = formatForExtension(ext);
     const QString name = ExtractFileName(fileName);
@@ -92,7 +109,17 @@ QImage decodePicture(const QByteArray& bytes, const QString& fileName, const QSi
     }
 
     QBuffer buffer;
-    buffer.setData(format == "tga" ? withTargaFooter(bytes) : bytes);
+    if (format == "tga") {
+        QString why;
+        const QByteArray trueColour = targaAsTrueColour(bytes, qint64(kMaxDecodedMiB) << 20, &why);
+        if (trueColour.isEmpty()) {
+            setError(error, QStringLiteral("%1: %2").arg(name, why));
+            return {};
+        }
+        buffer.setData(withTargaFooter(trueColour));
+    } else {
+        buffer.setData(bytes);
+    }
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
     reader.setAutoTransform(true);
@@ -117,12 +144,34 @@ QImage decodePicture(const QByteArray& bytes, const QString& fileName, const QSi
 }
 
 QImage decodePictureFile(const QString& path, const QSize& fitInside, QString* error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Opened without blocking and checked on the open handle, so a pipe or
+    // device put in a picture's place can neither hang nor flood us.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        setError(error, QStringLiteral("Cannot open %1: %2")
+                            .arg(path, QString::fromLocal8Bit(strerror(errno))));
+        return {};
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         setError(error, QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
         return {};
     }
-    const QByteArray bytes = file.readAll();
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        setError(error, QStringLiteral("Cannot open %1: it is not a regular file").arg(path));
+        return {};
+    }
+    if (st.st_size > kMaxPictureFileBytes) {
+        setError(error, QStringLiteral("Cannot open %1: at %2 MiB it is larger than the %3 MiB a "
+                                       "picture may have")
+                            .arg(path)
+                            .arg(st.st_size >> 20)
+                            .arg(kMaxPictureFileBytes >> 20));
+        return {};
+    }
+    const QByteArray bytes = file.read(st.st_size);
     if (file.error() != QFileDevice::NoError) {
         setError(error, QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
         return {};

@@ -7,6 +7,22 @@
 
 namespace parvell::decoders {
 
+// The most memory a decoder may set aside for one picture, in MiB: a
+// 24-megapixel photograph at four bytes a pixel (96 MiB) fits; a file that
+// merely claims a vast size is refused before anything is allocated.
+constexpr int kMaxDecodedMiB = 128;
+
+// Qt's limit on what one image reader may allocate is one setting for the
+// whole program; this sets it to kMaxDecodedMiB, once. The decoders here
+// call it themselves; code that runs a QImageReader of its own calls it
+// first.
+void limitDecoderAllocations();
+
+// The largest picture file read into memory: a 24-megapixel BMP at 32 bits
+// (96 MiB) still shows; no picture format needs more to reach the pixel
+// limit above.
+constexpr qint64 kMaxPictureFileBytes = qint64(128) << 20;
+
 // The lower-cased extension of a path's file name part, from its last "."
 // to the end, dot included; empty when the file name holds no dot.
 QString lowerExtension(const QString& path);
@@ -25,8 +41,10 @@ QByteArray formatForExtension(const QString& extension);
 QImage decodePicture(const QByteArray& bytes, const QString& fileName, const QSize& fitInside = {},
                      QString* error = nullptr);
 
-// The same, reading the file first. A file that cannot be read is a failure
-// whose message names the file.
+// The same, reading the file first. A file that cannot be read, one that is
+// not a regular file (a pipe, a device) and one larger than
+// kMaxPictureFileBytes are failures whose message names the file; nothing is
+// read from them.
 QImage decodePictureFile(const QString& path, const QSize& fitInside = {},
                          QString* error = nullptr);
 

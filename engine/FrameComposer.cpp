@@ -55,6 +55,7 @@ QImage decodeVisiblePart(const QByteArray& bytes, const QString& name, const QRe
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
+    decoders::limitDecoderAllocations();
     QImageReader reader(&buffer, format);
     if (reader.transformation() != QImageIOHandler::TransformationNone)
         return {};

@@ -2,12 +2,25 @@
 
 #include "FrameComposer.h"
 
+#include <decoders/PictureDecoder.h>
+
 namespace parvell::engine {
 
 PictureLoader::PictureLoader(std::shared_ptr<const ShowSource> show) : m_show(std::move(show)) {}
 
 void PictureLoader::load(int token, int entry, QSize framePixels) {
     const ArchiveEntryInfo& info = m_show->archive->entries().at(entry);
+    // The stated size comes from the file; reading is what would cost the
+    // memory, so an entry no picture needs is skipped unread. The reader
+    // never inflates past the stated size.
+    if (qint64(info.size) > decoders::kMaxPictureFileBytes) {
+        emit failed(token, QStringLiteral("%1: it claims %2 bytes, more than the %3 MiB a "
+                                          "picture may have")
+                               .arg(info.name)
+                               .arg(info.size)
+                               .arg(decoders::kMaxPictureFileBytes >> 20));
+        return;
+    }
     QByteArray bytes;
     try {
         // Checks size and CRC of this entry, so a damaged one never reaches

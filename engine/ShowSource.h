@@ -24,10 +24,19 @@ struct ShowSource {
     QList<int> pictures; // entry indexes, archive order
 };
 
+// "Options.ini" is a few lines of text; one that claims more than this was
+// not written by a build and is not read.
+constexpr qint64 kMaxOptionsBytes = qint64(8) << 20;
+
+// No screensaver is larger than the largest archive and an engine.
+constexpr qint64 kMaxShowFileBytes = (qint64(2) << 30) + (qint64(256) << 20);
+
 // Opens the archive at the end of `fileName` and reads its options. Only
 // the registry and "Options.ini" are read here, so this takes the same time
 // whatever the size of the show. Throws ArchiveError (what() says what is
-// wrong and where) when there is no archive or it cannot be read.
+// wrong and where) when there is no archive or it cannot be read, when the
+// file is not a regular file or larger than kMaxShowFileBytes, and when
+// "Options.ini" claims more than kMaxOptionsBytes.
 ShowSource openShow(const QString& fileName);
 
 // The colour of an option value: red in the lowest byte, then green, then

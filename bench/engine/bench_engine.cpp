@@ -1,9 +1,12 @@
 // Prints the engine's figures. Needs an X display with GLX at 1920x1080.
-//   bench_engine [startup|fps|memory]...   (all three when none is named)
+//   bench_engine [startup|fps|raw|memory|longrun[:CHANGES]|hostile]...
+// (startup, fps and memory when none is named)
 
 #include "engine/GlSlideWindow.h"
 #include "engine/TransitionRenderer.h"
 #include "engine/Transitions.h"
+
+#include "HostileShow.h"
 
 #include <project/BuildScreensaver.h>
 #include <project/ProjectFile.h>
@@ -27,9 +30,13 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
+#include <QtEndian>
+
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <tuple>
 
@@ -320,6 +327,180 @@ void benchMemory(const QString& dir) {
     std::printf("\n");
 }
 
+// Resident memory of a show that changes pictures once a second with a
+// random effect each time, for hours' worth of changes: it has to stay flat.
+void benchLongRun(const QString& dir, int changes) {
+    std::printf("== Resident memory over %d changes, Random transitions, 1 s each ==\n", changes);
+    QList<QByteArray> jpegs;
+    for (quint32 s = 1; s <= 4; ++s)
+        jpegs << jpegOf(largePicture(s, 16).scaled(640, 427), 90);
+    TProjectOptions o;
+    o.Stretch = o.KeepAspect = true;
+    o.ShowSpeed = 1;
+    o.Transition = 128;
+    const QString file = buildShow(dir + "/longrun", jpegs, 4, o);
+    QProcess engine;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PARVELL_ENGINE_STATS", "1");
+    engine.setProcessEnvironment(env);
+    engine.start(file, {"/s"});
+    engine.waitForStarted();
+    const qint64 pid = engine.processId();
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray pending;
+    int seen = 0;
+    bool started = false;
+    // Each change takes its second; three times that is an engine that hangs.
+    while (seen < changes && engine.state() == QProcess::Running &&
+           clock.elapsed() < qint64(changes) * 3000 + 60000) {
+        engine.waitForReadyRead(1000);
+        pending += engine.readAllStandardError();
+        for (qsizetype nl; (nl = pending.indexOf('\n')) >= 0; pending.remove(0, nl + 1)) {
+            const QByteArray line = pending.left(nl);
+            if (!started && line.contains("first frame on screen")) {
+                started = true;
+                std::printf("  start         VmRSS %4lld MB\n", statusKb(pid, "VmRSS:") / 1024);
+            } else if (line.contains("transition \"") && ++seen % 100 == 0) {
+                std::printf("  %5d changes VmRSS %4lld MB  (%lld s)\n", seen,
+                            statusKb(pid, "VmRSS:") / 1024,
+                            static_cast<long long>(clock.elapsed() / 1000));
+            }
+        }
+    }
+    std::printf("  end: %d changes, VmRSS %lld MB, peak VmHWM %lld MB\n\n", seen,
+                statusKb(pid, "VmRSS:") / 1024, statusKb(pid, "VmHWM:") / 1024);
+    engine.terminate();
+    engine.waitForFinished(5000);
+    QFile::remove(file);
+}
+
+// A PNG of `side` x `side` grey pixels, all black: real, and about a
+// thousandth of its pixels on disk.
+QByteArray vastBlackPng(int side) {
+    auto chunk = [](const char* type, const QByteArray& data) {
+        QByteArray body = QByteArray(type, 4) + data;
+        const quint32 crc =
+            quint32(crc32(0L, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size())));
+        QByteArray c(4, '\0');
+        qToBigEndian<quint32>(quint32(data.size()), c.data());
+        QByteArray tail(4, '\0');
+        qToBigEndian<quint32>(crc, tail.data());
+        return c + body + tail;
+    };
+    QByteArray ihdr(13, '\0');
+    qToBigEndian<quint32>(quint32(side), ihdr.data());
+    qToBigEndian<quint32>(quint32(side), ihdr.data() + 4);
+    ihdr[8] = 8; // bit depth; colour type 0: grey
+    // Each row is a filter byte and its pixels, all zero.
+    const parvell::test::CraftedEntry zeros =
+        parvell::test::zeroEntry("", qint64(side) * (side + 1));
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", ihdr) + chunk("IDAT", zeros.stored) +
+           chunk("IEND", {});
+}
+
+// A small JPEG whose frame header claims `side` x `side` pixels.
+QByteArray vastJpeg(int side) {
+    QByteArray jpeg = jpegOf(largePicture(5, 8).scaled(64, 64), 80);
+    const qsizetype sof = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+    if (sof >= 0) {
+        qToBigEndian<quint16>(quint16(side), jpeg.data() + sof + 5);
+        qToBigEndian<quint16>(quint16(side), jpeg.data() + sof + 7);
+    }
+    return jpeg;
+}
+
+// Peak memory of the engine given screensavers of at most 1 MB each that
+// claim, or inflate to, far more than that.
+void benchHostile(const QString& dir) {
+    using parvell::test::CraftedEntry;
+    constexpr qint64 kLimitMb = 300;
+    std::printf("== Peak memory on hostile screensavers (limit %lld MB) ==\n",
+                static_cast<long long>(kLimitMb));
+    TProjectOptions o;
+    o.Stretch = o.KeepAspect = true;
+    o.ShowSpeed = 2;
+    o.Transition = 129;
+    const QString good =
+        buildShow(dir + "/hostile", {jpegOf(largePicture(6, 8).scaled(320, 200), 90)}, 1, o);
+    QByteArray engineBytes;
+    const QList<CraftedEntry> base = parvell::test::storedEntries(good, &engineBytes);
+    auto picture = [](const QByteArray& name, const QByteArray& bytes) {
+        CraftedEntry e;
+        e.name = name;
+        e.size = quint32(bytes.size());
+        e.crc = quint32(
+            crc32(0L, reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size())));
+        e.compressed = false;
+        e.stored = bytes;
+        return e;
+    };
+    const std::pair<const char*, std::function<void(QList<CraftedEntry>&)>> cases[] = {
+        {"Options.ini inflating to 100 MB",
+         [](QList<CraftedEntry>& e) { e[0] = parvell::test::zeroEntry("Options.ini", 100 << 20); }},
+        {"picture entry inflating to 1 GB",
+         [](QList<CraftedEntry>& e) {
+             e.insert(1, parvell::test::zeroEntry("vast.bmp", qint64(1) << 30));
+         }},
+        {"entry claiming 1 KB, inflating to 1 GB",
+         [](QList<CraftedEntry>& e) {
+             e.insert(1, parvell::test::zeroEntry("runs-on.bmp", qint64(1) << 30, 1024));
+         }},
+        {"entry claiming 2 GiB, holding 16 bytes",
+         [](QList<CraftedEntry>& e) {
+             e.insert(1, parvell::test::zeroEntry("claims.bmp", 16, 0x7fffffff));
+         }},
+        {"PNG of 30000 x 30000 pixels",
+         [&picture](QList<CraftedEntry>& e) {
+             e.insert(1, picture("vast.png", vastBlackPng(30000)));
+         }},
+        {"JPEG claiming 65000 x 65000 pixels",
+         [&picture](QList<CraftedEntry>& e) { e.insert(1, picture("vast.jpg", vastJpeg(65000))); }},
+    };
+    for (const auto& [what, change] : cases) {
+        QList<CraftedEntry> entries = base;
+        change(entries);
+        const QString file = dir + "/hostile.scr";
+        parvell::test::writeCraftedScreensaver(file, engineBytes, entries);
+        const qint64 size = QFileInfo(file).size() - engineBytes.size();
+        QProcess engine;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("PARVELL_ENGINE_STATS", "1");
+        engine.setProcessEnvironment(env);
+        engine.start(file, {"/s"});
+        engine.waitForStarted();
+        const qint64 pid = engine.processId();
+        // Until the good picture is up (or the damage message has had its
+        // time), then a moment more: the peak is whatever it reached.
+        QElapsedTimer clock;
+        clock.start();
+        qint64 peak = 0;
+        QByteArray said;
+        qint64 settledAt = -1;
+        while (engine.state() == QProcess::Running && clock.elapsed() < 30000 &&
+               (settledAt < 0 || clock.elapsed() < settledAt + 3000)) {
+            engine.waitForReadyRead(50);
+            said += engine.readAllStandardError();
+            peak = std::max(peak, statusKb(pid, "VmHWM:"));
+            if (settledAt < 0 &&
+                (said.contains("first frame on screen") || said.contains("cannot be shown")))
+                settledAt = clock.elapsed();
+        }
+        engine.terminate();
+        engine.waitForFinished(5000);
+        const bool skipped = said.contains("Skipping a picture");
+        const bool refused = said.contains("cannot be shown");
+        std::printf("  %-40s archive %4lld KB: peak %4lld MB %s  (%s)\n", what,
+                    static_cast<long long>(size / 1024), static_cast<long long>(peak / 1024),
+                    peak / 1024 <= kLimitMb ? "within" : "OVER",
+                    refused   ? "damage message"
+                    : skipped ? "entry skipped"
+                              : "shown");
+        QFile::remove(file);
+    }
+    std::printf("\n");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -342,6 +523,11 @@ int main(int argc, char** argv) {
             benchRaw();
         else if (part == "memory")
             benchMemory(dir.path());
+        else if (part.startsWith("longrun"))
+            benchLongRun(dir.path(),
+                         part.section(':', 1).isEmpty() ? 1000 : part.section(':', 1).toInt());
+        else if (part == "hostile")
+            benchHostile(dir.path());
         std::fflush(stdout);
     }
     return 0;

@@ -3,8 +3,10 @@
 #include "support/Sandbox.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageWriter>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace parvell::decoders;
 
@@ -167,4 +169,160 @@ TEST(PictureDecoder, ReadsFilesFromDisk) {
     parvell::test::writeFile(path, encode(solid(5, 3), "png"));
     QString error;
     EXPECT_EQ(decodePictureFile(path, {}, &error).size(), QSize(5, 3)) << error.toStdString();
+}
+
+namespace {
+
+// A Targa header, top-left origin, with no identification text.
+QByteArray targaHeader(int type, int w, int h, int depth, int mapLength = 0, int mapBits = 0) {
+    QByteArray t(18, '\0');
+    t[1] = char(mapLength ? 1 : 0);
+    t[2] = char(type);
+    t[5] = char(mapLength & 0xFF);
+    t[6] = char(mapLength >> 8);
+    t[7] = char(mapBits);
+    t[12] = char(w & 0xFF);
+    t[13] = char(w >> 8);
+    t[14] = char(h & 0xFF);
+    t[15] = char(h >> 8);
+    t[16] = char(depth);
+    t[17] = 0x20;
+    return t;
+}
+
+QByteArray runPacket(int count, const QByteArray& pixel) {
+    return char(0x80 | (count - 1)) + pixel;
+}
+
+QByteArray rawPacket(const QByteArray& pixels, int count) {
+    return char(count - 1) + pixels;
+}
+
+} // namespace
+
+TEST(PictureDecoder, DecodesRunLengthAndGreyscaleTarga) {
+    const QByteArray red("\x20\x10\xE0", 3); // blue, green, red
+    const QByteArray green("\x10\xC0\x20", 3);
+    // 4 x 3: a run of 6 that crosses a row end, then raw pixels, then a run
+    // longer than what is left, which ends with the picture.
+    const QByteArray rleColour = targaHeader(10, 4, 3, 24) + runPacket(6, red) +
+                                 rawPacket(green + red, 2) + runPacket(9, green);
+    const QByteArray rleGrey = targaHeader(11, 3, 2, 8) + runPacket(4, QByteArray("\x30", 1)) +
+                               rawPacket(QByteArray("\xC8\x64", 2), 2);
+    const QByteArray grey = targaHeader(3, 3, 2, 8) + QByteArray("\x30\x30\x30\x30\xC8\x64", 6);
+    const QByteArray rleMapped = targaHeader(9, 2, 2, 8, 2, 24) + green + red +
+                                 runPacket(3, QByteArray("\x01", 1)) +
+                                 rawPacket(QByteArray("\x00", 1), 1);
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QSize size;
+        QList<std::pair<QPoint, QColor>> pixels;
+    } cases[] = {
+        {"run-length true colour",
+         rleColour,
+         {4, 3},
+         {{{0, 0}, QColor(0xE0, 0x10, 0x20)},
+          {{1, 1}, QColor(0xE0, 0x10, 0x20)},
+          {{2, 1}, QColor(0x20, 0xC0, 0x10)},
+          {{3, 1}, QColor(0xE0, 0x10, 0x20)},
+          {{3, 2}, QColor(0x20, 0xC0, 0x10)}}},
+        {"run-length greyscale",
+         rleGrey,
+         {3, 2},
+         {{{0, 0}, QColor(0x30, 0x30, 0x30)},
+          {{0, 1}, QColor(0x30, 0x30, 0x30)},
+          {{1, 1}, QColor(0xC8, 0xC8, 0xC8)},
+          {{2, 1}, QColor(0x64, 0x64, 0x64)}}},
+        {"greyscale", grey, {3, 2}, {{{2, 1}, QColor(0x64, 0x64, 0x64)}}},
+        {"run-length colour-mapped",
+         rleMapped,
+         {2, 2},
+         {{{0, 0}, QColor(0xE0, 0x10, 0x20)}, {{1, 1}, QColor(0x20, 0xC0, 0x10)}}},
+    };
+    for (const auto& c : cases) {
+        QString error;
+        const QImage image = decodePicture(c.bytes, "a.tga", {}, &error);
+        ASSERT_EQ(image.size(), c.size) << c.what << ": " << error.toStdString();
+        for (const auto& [at, colour] : c.pixels)
+            EXPECT_EQ(image.pixelColor(at), colour) << c.what << " at " << at.x() << "," << at.y();
+    }
+}
+
+TEST(PictureDecoder, DamagedOrOversizedTargaIsAnErrorNotACrash) {
+    const QByteArray pixel("\x20\x10\xE0", 3);
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        const char* mentions;
+    } cases[] = {
+        {"runs that stop short", targaHeader(10, 4, 4, 24) + runPacket(5, pixel), "ends early"},
+        {"a raw packet cut inside its pixels",
+         targaHeader(10, 2, 1, 24) + rawPacket(pixel + pixel.left(1), 2), "ends early"},
+        {"a run packet without its pixel", targaHeader(10, 2, 1, 24) + char(0x81), "ends early"},
+        {"greyscale cut short", targaHeader(3, 3, 3, 8) + QByteArray(4, '\x10'), "ends early"},
+        {"an index outside the map",
+         targaHeader(9, 1, 1, 8, 1, 24) + pixel + runPacket(1, QByteArray("\x05", 1)), "map"},
+        {"a size no memory would hold",
+         targaHeader(10, 65535, 65535, 32) + runPacket(128, pixel + char(0)), "too large"},
+    };
+    for (const auto& c : cases) {
+        QString error;
+        EXPECT_TRUE(decodePicture(c.bytes, "bad.tga", {}, &error).isNull()) << c.what;
+        EXPECT_TRUE(error.startsWith("bad.tga") && error.contains(c.mentions))
+            << c.what << ": " << error.toStdString();
+    }
+}
+
+TEST(PictureDecoder, FilesThatAreNotPlainPicturesAreRefusedUnread) {
+    const QString dir = parvell::test::freshDir();
+    const QString fifo = dir + "/pipe.png";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // Larger than any picture may be, yet costing no disk: a hole.
+    const QString huge = dir + "/huge.bmp";
+    {
+        QFile f(huge);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(kMaxPictureFileBytes + 1));
+    }
+    const struct {
+        QString path;
+        const char* mentions;
+    } cases[] = {
+        {fifo, "not a regular file"},
+        {"/dev/zero", "not a regular file"},
+        {dir, "not a regular file"},
+        {huge, "larger than"},
+    };
+    for (const auto& c : cases) {
+        QString error;
+        EXPECT_TRUE(decodePictureFile(c.path, {}, &error).isNull()) << c.path.toStdString();
+        EXPECT_TRUE(error.contains(c.path) && error.contains(c.mentions)) << error.toStdString();
+    }
+}
+
+TEST(PictureDecoder, APictureClaimingVastDimensionsIsRefusedNotAllocated) {
+    // A real PNG whose header is made to claim 40000 x 40000 (6 GB of
+    // pixels); its CRC is put right so only the size is wrong.
+    QByteArray png = encode(solid(8, 8), "png");
+    const int ihdr = png.indexOf("IHDR");
+    ASSERT_GT(ihdr, 0);
+    for (int at : {ihdr + 4, ihdr + 8}) {
+        png[at] = 0;
+        png[at + 1] = 0;
+        png[at + 2] = char(40000 >> 8);
+        png[at + 3] = char(40000 & 0xFF);
+    }
+    quint32 crc = 0xFFFFFFFF;
+    for (int i = ihdr; i < ihdr + 17; ++i) {
+        crc ^= quint8(png[i]);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320 & (0u - (crc & 1)));
+    }
+    crc = ~crc;
+    for (int i = 0; i < 4; ++i)
+        png[ihdr + 17 + i] = char(crc >> (24 - 8 * i));
+    QString error;
+    EXPECT_TRUE(decodePicture(png, "vast.png", {}, &error).isNull());
+    EXPECT_TRUE(error.startsWith("vast.png")) << error.toStdString();
 }

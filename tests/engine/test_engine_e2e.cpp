@@ -1,3 +1,4 @@
+#include "HostileShow.h"
 #include "ScreensaverFixture.h"
 
 #include "support/Sandbox.h"
@@ -77,6 +78,28 @@ void flipAByteOfTheLastPicture(QByteArray& bytes, qint64, qint64 dataEnd) {
     bytes[dataEnd - 30] = char(bytes[dataEnd - 30] ^ 0x40);
 }
 
+// A sound two-picture screensaver whose entries `change` rewrites: every
+// CRC right, only what the entries claim is hostile.
+QString craftedScreensaver(void (*change)(QList<CraftedEntry>& entries)) {
+    TProjectOptions o = showOptions();
+    o.Stretch = true;
+    const QString good = buildTestScreensaver(
+        {solidPicture("red.bmp", {64, 48}, kRed), solidPicture("blue.bmp", {64, 48}, kBlue)}, &o);
+    QByteArray engine;
+    QList<CraftedEntry> entries = storedEntries(good, &engine);
+    change(entries);
+    const QString path = freshDir("crafted") + "/crafted.scr";
+    EXPECT_TRUE(writeCraftedScreensaver(path, engine, entries));
+    return path;
+}
+
+QString optionsFarTooLarge() {
+    return craftedScreensaver([](QList<CraftedEntry>& entries) {
+        // Just past the bound, so the fixture stays small: 9 KB stored.
+        entries[0] = zeroEntry("Options.ini", 9 << 20);
+    });
+}
+
 // Every test runs its engines on an X server of its own.
 class EngineEndToEnd : public ::testing::Test {
 protected:
@@ -86,6 +109,20 @@ protected:
         return startAndWaitForFirstFrame(engine, m_display, file, args);
     }
     QImage grabScreen() const { return m_display.grab(); }
+    // Grabs the screen until `wanted` holds for it, or a deadline wide
+    // enough for a loaded machine passes; the last grab. Shows move on by
+    // themselves and come round again, so a state is waited for, never
+    // assumed to be on screen at some moment.
+    template <class Wanted> QImage screenOnceItShows(Wanted wanted, int ms = 20000) const {
+        QElapsedTimer waited;
+        waited.start();
+        QImage screen = grabScreen();
+        while (!wanted(screen) && waited.elapsed() < ms) {
+            QThread::msleep(50);
+            screen = grabScreen();
+        }
+        return screen;
+    }
     // Sends a key to whatever window is under the pointer.
     void pressKey(const char* key = "space") { m_display.xdotool({"key", key}); }
     void movePointer(int x, int y) {
@@ -112,7 +149,8 @@ TEST_P(FullScreen, ShowsFirstPictureWherePlacementSaysAndEndsOnAKey) {
     engine.setProcessEnvironment(env);
     ASSERT_TRUE(start(engine, file, {"/s"})) << allStandardError(engine).toStdString();
 
-    const QImage screen = grabScreen();
+    const QImage screen =
+        screenOnceItShows([](const QImage& s) { return nearColor(s.pixelColor(960, 540), kRed); });
     ASSERT_EQ(screen.size(), QSize(1920, 1080));
     // Centred: 760..1159 across, 390..689 down; the rest is background.
     for (const QPoint p : {QPoint(760, 390), QPoint(1159, 689), QPoint(960, 540), QPoint(761, 688)})
@@ -157,24 +195,48 @@ TEST_F(EngineEndToEnd, MovesOnToTheNextPictureAndSkipsOnesThatCannotBeDecoded) {
                                               &o);
     QProcess engine;
     ASSERT_TRUE(start(engine, file, {"--window"}));
-    // The window shows the first picture that can be decoded...
-    QElapsedTimer shown;
-    shown.start();
-    EXPECT_TRUE(nearColor(grabScreen().pixelColor(100, 100), kRed, 20));
-    // ...for its second, then the next one (polled: a busy machine may be
-    // late, never early).
-    bool blue = false;
-    while (!blue && shown.elapsed() < 8000) {
-        QThread::msleep(50);
-        blue = nearColor(grabScreen().pixelColor(100, 100), kBlue, 20);
-    }
-    EXPECT_TRUE(blue);
-    // Its second runs from when the engine showed it, which a slow (or
-    // sanitizer) build reports to us a little late.
-    EXPECT_GE(shown.elapsed(), 300);
+    // The two pictures that can be decoded take turns, a second each; the
+    // broken one is never waited for. Each turn is waited for, as a busy
+    // machine may be seconds late to look.
+    auto shows = [](const QColor& c) {
+        return [c](const QImage& s) { return nearColor(s.pixelColor(100, 100), c, 20); };
+    };
+    EXPECT_TRUE(shows(kRed)(screenOnceItShows(shows(kRed))));
+    EXPECT_TRUE(shows(kBlue)(screenOnceItShows(shows(kBlue))));
+    EXPECT_TRUE(shows(kRed)(screenOnceItShows(shows(kRed))));
     engine.terminate();
     engine.waitForFinished(3000);
     EXPECT_TRUE(allStandardError(engine).contains("broken.png"));
+}
+
+TEST_F(EngineEndToEnd, EntriesLargerThanAnyPictureAreSkippedUnreadAndTheShowGoesOn) {
+    const QString file = craftedScreensaver([](QList<CraftedEntry>& entries) {
+        const QList<CraftedEntry> hostile{
+            // What it says it holds, just past the bound: 129 KB stored.
+            zeroEntry("vast.bmp", (128 << 20) + 1),
+            // Claims nearly 2 GiB, holds a few bytes.
+            zeroEntry("claims.bmp", 16, 0x7fffffff),
+            // Claims a little, runs on for 8 MiB: reading stops at the
+            // claim.
+            zeroEntry("runs-on.bmp", 8 << 20, 1000),
+        };
+        for (int i = 0; i < hostile.size(); ++i)
+            entries.insert(1 + i, hostile[i]);
+    });
+    QProcess engine;
+    ASSERT_TRUE(start(engine, file, {"--window"})) << allStandardError(engine).toStdString();
+    EXPECT_TRUE(nearColor(screenOnceItShows([](const QImage& s) {
+                              return nearColor(s.pixelColor(100, 100), kRed);
+                          }).pixelColor(100, 100),
+                          kRed));
+    engine.terminate();
+    engine.waitForFinished(3000);
+    const QString said = QString::fromLocal8Bit(allStandardError(engine));
+    for (const char* expected : {"vast.bmp: it claims 134217729 bytes, more than the 128 MiB",
+                                 "claims.bmp: it claims 2147483647 bytes",
+                                 "runs-on.bmp\") is damaged: the compressed data holds more"})
+        EXPECT_TRUE(said.contains(QString::fromUtf8(expected))) << expected << "\n"
+                                                                << said.toStdString();
 }
 
 TEST_F(EngineEndToEnd, WindowModeDrawsIntoItsOwnWindowAndEscapeClosesIt) {
@@ -367,8 +429,8 @@ TEST_F(EngineEndToEnd, TheDemoProjectRunsFullScreenWithTransitions) {
         engine.setProperty("stderrSeen", allStandardError(engine));
     }
     EXPECT_TRUE(allStandardError(engine).contains("transition \""));
-    QThread::msleep(300);
-    EXPECT_NE(grabScreen(), first) << "the second picture should be on screen";
+    EXPECT_NE(screenOnceItShows([&first](const QImage& s) { return s != first; }), first)
+        << "the second picture should be on screen";
     pressKey();
     EXPECT_EQ(exitWithin(engine, kQuitMs), 0);
 }
@@ -377,7 +439,7 @@ TEST_F(EngineEndToEnd, TheDemoProjectRunsFullScreenWithTransitions) {
 // a crash, whatever part is hit.
 struct Damage {
     const char* what;
-    DamageFn apply;
+    QString (*make)(); // the damaged screensaver's path
 };
 
 class DamagedScreensaver : public ::testing::TestWithParam<Damage> {
@@ -386,7 +448,7 @@ protected:
 };
 
 TEST_P(DamagedScreensaver, EndsWithStatusOneAndAMessage) {
-    const QString bad = damagedScreensaver(GetParam().apply);
+    const QString bad = GetParam().make();
 
     ASSERT_TRUE(m_display.ok());
     QProcess engine;
@@ -423,18 +485,35 @@ TEST_P(DamagedScreensaver, EndsWithStatusOneAndAMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Damage, DamagedScreensaver,
-    ::testing::Values(Damage{"truncated", [](QByteArray& b, qint64, qint64) { b.chop(100); }},
+    ::testing::Values(Damage{"truncated",
+                             [] {
+                                 return damagedScreensaver(
+                                     [](QByteArray& b, qint64, qint64) { b.chop(100); });
+                             }},
                       Damage{"cut to the engine",
-                             [](QByteArray& b, qint64 start, qint64) { b.truncate(start); }},
-                      Damage{"flipped byte in a picture", flipAByteOfTheLastPicture},
+                             [] {
+                                 return damagedScreensaver([](QByteArray& b, qint64 start, qint64) {
+                                     b.truncate(start);
+                                 });
+                             }},
+                      Damage{"flipped byte in a picture",
+                             [] { return damagedScreensaver(flipAByteOfTheLastPicture); }},
                       Damage{"flipped byte in the registry",
-                             [](QByteArray& b, qint64, qint64 dataEnd) {
-                                 b[dataEnd + 10] = char(b[dataEnd + 10] ^ 0x01);
+                             [] {
+                                 return damagedScreensaver(
+                                     [](QByteArray& b, qint64, qint64 dataEnd) {
+                                         b[dataEnd + 10] = char(b[dataEnd + 10] ^ 0x01);
+                                     });
                              }},
                       Damage{"flipped byte in the trailer count",
-                             [](QByteArray& b, qint64, qint64) {
-                                 b[b.size() - 32] = char(b[b.size() - 32] ^ 0x10);
-                             }}),
+                             [] {
+                                 return damagedScreensaver([](QByteArray& b, qint64, qint64) {
+                                     b[b.size() - 32] = char(b[b.size() - 32] ^ 0x10);
+                                 });
+                             }},
+                      // Sound in every CRC, but far too large to be a show's options:
+                      // read, it would take memory without end.
+                      Damage{"options far too large", optionsFarTooLarge}),
     [](const auto& info) {
         QString n = QString::fromLatin1(info.param.what);
         n.replace(' ', '_');

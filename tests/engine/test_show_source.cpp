@@ -4,7 +4,11 @@
 
 #include <archive/ZLIBArchive.h>
 
+#include <QFile>
+
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace parvell::engine;
 using namespace parvell::test;
@@ -75,3 +79,17 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 } // namespace
+
+TEST(ShowSource, OnlyARegularFileIsOpenedAndNothingElseBlocksOrIsRead) {
+    const QString dir = freshDir("odd");
+    const QString fifo = dir + "/pipe.scr";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& path : {fifo, QStringLiteral("/dev/zero"), dir}) {
+        try {
+            openShow(path);
+            ADD_FAILURE() << path.toStdString() << " was opened";
+        } catch (const parvell::ArchiveError& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains("not a regular file")) << e.what();
+        }
+    }
+}
