@@ -242,6 +242,8 @@ bool replaceableOutput(const QString& output) {
     const QFileInfo info(output);
     if (!info.exists() && !info.isSymLink())
         return true;
+    if (!info.isFile())
+        return false; // a pipe or a device: never opened, and never ours
     try {
         parvell::ArchiveReader reader(output);
         return true;

@@ -371,6 +371,16 @@ TEST(Build, AnOutputThatIsNoScreensaverIsReplacedOnlyWhenAllowed) {
         EXPECT_EQ(QFileInfo::exists(output), c.listed);
     }
 
+    // A pipe is not even opened to look.
+    {
+        BuildFixture f;
+        f.saveProject({f.pictureA});
+        const QString pipe = f.dir + "/holiday.scr";
+        ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        EXPECT_EQ(BuildScreensaver(requestFor(f, {f.pictureA})).Status,
+                  TBuildStatus::OutputNotAScreensaver);
+    }
+
     // A screensaver of ours is replaced without asking.
     BuildFixture f;
     f.saveProject({f.pictureA});
