@@ -1,11 +1,20 @@
 #include "app/StoredSettings.h"
 
+#include "project/uFileUtils.h"
+
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
 #include <QWidget>
 
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <optional>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace {
 
@@ -38,6 +47,63 @@ QPoint centredOnPrimary(const QSize& size) {
         return {0, 0};
     const QRect area = screen->availableGeometry();
     return area.center() - QPoint(size.width() / 2, size.height() / 2);
+}
+
+// QSettings says only that writing failed, and keeps the old file whole. The
+// system's reason comes from doing what it did: writing a new file of a
+// settings file's size beside the old one (the probe is removed again).
+QString whySettingsFailed(const QSettings& settings) {
+    const QFileInfo info(settings.fileName());
+    QByteArray pattern =
+        QFile::encodeName(info.absolutePath() + QStringLiteral("/.settings-probe-XXXXXX"));
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0)
+        return qt_error_string(errno);
+    const QByteArray block(4096, ' ');
+    const qint64 want = std::max<qint64>(info.size(), 0) + block.size();
+    int error = 0;
+    for (qint64 done = 0; done < want && error == 0;) {
+        const ssize_t n = ::write(fd, block.constData(), size_t(block.size()));
+        if (n < 0)
+            error = errno;
+        else
+            done += n;
+    }
+    if (error == 0 && ::fsync(fd) != 0)
+        error = errno;
+    ::close(fd);
+    ::unlink(pattern.constData());
+    return error != 0 ? qt_error_string(error) : QStringLiteral("it could not be replaced");
+}
+
+// A value as it comes back from the file: every value we store is text.
+QString storedForm(const QVariant& value) {
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().join(QLatin1Char(','));
+    return value.toString();
+}
+
+// Whether the settings file holds every value the settings object does.
+bool writtenWhole(const QSettings& settings) {
+    QFile file(settings.fileName());
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    // Read under another name of the same file: QSettings shares what it
+    // holds of a file among all objects of that name, and would answer
+    // from memory.
+    const QString sameFile = QStringLiteral("/proc/self/fd/%1").arg(file.handle());
+    if (!QFileInfo::exists(sameFile))
+        return true; // no way to tell without /proc
+    const QSettings written(sameFile, settings.format());
+    if (written.status() != QSettings::NoError)
+        return false;
+    const QString prefix =
+        settings.group().isEmpty() ? QString() : settings.group() + QLatin1Char('/');
+    const QStringList keys = settings.allKeys();
+    for (const QString& key : keys)
+        if (storedForm(written.value(prefix + key)) != storedForm(settings.value(key)))
+            return false;
+    return true;
 }
 
 } // namespace
@@ -112,9 +178,30 @@ void saveFormPlacement(QWidget* window, QSettings& settings) {
 }
 
 void syncSettings(QSettings& settings) {
+    // Qt's writer can take a file cut short by a full disk for written and
+    // report no error, so what it wrote is read back, and the old file put
+    // back when it does not hold every value.
+    const QString fileName = settings.fileName();
+    std::optional<QByteArray> before;
+    if (QFile old(fileName); old.open(QIODevice::ReadOnly))
+        before = old.readAll();
     settings.sync();
-    if (settings.status() != QSettings::NoError)
-        throw std::runtime_error(QStringLiteral("Cannot write the settings file %1")
-                                     .arg(settings.fileName())
-                                     .toStdString());
+    if (settings.status() == QSettings::NoError && writtenWhole(settings))
+        return;
+    const QString why = whySettingsFailed(settings);
+    if (settings.status() == QSettings::NoError) {
+        try {
+            if (before) {
+                TFileReplacer old(fileName);
+                old.write(*before);
+                old.commit();
+            } else {
+                QFile::remove(fileName);
+            }
+        } catch (const std::exception&) {
+            // The message below says the file could not be written.
+        }
+    }
+    throw std::runtime_error(
+        QStringLiteral("Cannot write the settings file %1: %2").arg(fileName, why).toStdString());
 }

@@ -498,15 +498,26 @@ void TfrmMain::Compile1Click() {
         request.OutputName = output;
         request.StubFileName = m_stubFileName;
         TBuildResult result;
-        try {
-            result = BuildScreensaver(request, [this](const QString& message, int percentage) {
-                cabProgress(message, percentage);
-            });
-        } catch (...) {
+        const auto build = [&] {
+            try {
+                result = BuildScreensaver(request, [this](const QString& message, int percentage) {
+                    cabProgress(message, percentage);
+                });
+            } catch (...) {
+                m_pbar->setPosition(0);
+                throw;
+            }
             m_pbar->setPosition(0);
-            throw;
+        };
+        build();
+        if (result.Status == TBuildStatus::OutputNotAScreensaver) {
+            if (!dialogs::question(this,
+                                   QStringLiteral("%1 exists and is not a screensaver. Replace it?")
+                                       .arg(result.OutputFileName)))
+                return;
+            request.ReplaceForeignOutput = true;
+            build();
         }
-        m_pbar->setPosition(0);
         if (result.Built)
             dialogs::information(this, result.Report);
     });

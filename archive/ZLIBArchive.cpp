@@ -63,6 +63,32 @@ public:
     TArchiveWriteResult result;
 };
 
+// A file for the archive's own temporary data. It is opened unbuffered and
+// writes all it is given or fails with the system's reason: a buffered file
+// takes a write that fills the disk and tells only later, and a short write
+// would leave its error text at "Unknown error".
+class CheckedFile : public QFile {
+public:
+    using QFile::QFile;
+    bool openForWork() {
+        return open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered);
+    }
+
+protected:
+    qint64 writeData(const char* data, qint64 len) override {
+        qint64 done = 0;
+        while (done < len) {
+            // A short write is retried, so that the failing call sets the
+            // error with its own reason.
+            const qint64 n = QFile::writeData(data + done, len - done);
+            if (n <= 0)
+                return -1;
+            done += n;
+        }
+        return done;
+    }
+};
+
 // Deletes a temporary file however the operation that made it ends.
 class TempFileGuard {
 public:
@@ -131,18 +157,26 @@ public:
     }
     void openFile(const QString& name) {
         m_guard.emplace(name);
-        auto file = std::make_unique<QFile>(name);
-        if (!file->open(QIODevice::ReadWrite | QIODevice::Truncate))
-            throw FormatError("cannot open a temporary file");
+        auto file = std::make_unique<CheckedFile>(name);
+        if (!file->openForWork())
+            throw WriteStepError(TArchiveWriteFailure::NoTemporaryFile, file->errorString());
+        m_file = file.get();
         m_device = std::move(file);
     }
     QIODevice& device() { return *m_device; }
+    // After a failure: when it was writing our own temporary file, that is
+    // the failure to report, not the picture being stored.
+    void throwIfWriteFailed() const {
+        if (m_file && m_file->error() != QFileDevice::NoError)
+            throw WriteStepError(TArchiveWriteFailure::WriteFailed, m_file->errorString());
+    }
 
 private:
     // In this order, so that the device is closed before its file is deleted.
     std::optional<TempFileGuard> m_guard;
     QByteArray m_memory;
     std::unique_ptr<QIODevice> m_device;
+    QFile* m_file = nullptr;
 };
 
 } // namespace
@@ -383,8 +417,8 @@ void TZLBArchive::AddFiles(QStringList& fileList) {
         throw;
     }
     TempFileGuard tempGuard(tempName);
-    QFile output(tempName);
-    if (!output.open(QIODevice::ReadWrite | QIODevice::Truncate)) {
+    CheckedFile output(tempName);
+    if (!output.openForWork()) {
         m_writeResult = {TArchiveWriteFailure::NoTemporaryFile, output.errorString()};
         throw EZLBFileError(QStringLiteral("Unable to open %1: %2")
                                 .arg(tempName, output.errorString())
@@ -459,7 +493,12 @@ void TZLBArchive::addListed(QStringList& fileList, QFile& output) {
         std::optional<TLeftOutReason> leftOut;
         try {
             leftOut = addOneFile(item, output);
+        } catch (const WriteStepError&) {
+            throw;
         } catch (const std::exception&) {
+            // Writing our own data failed: no fault of the picture.
+            if (output.error() != QFileDevice::NoError)
+                throw WriteStepError(TArchiveWriteFailure::WriteFailed, output.errorString());
             leftOut = TLeftOutReason::Unreadable;
         }
         if (leftOut)
@@ -486,11 +525,25 @@ std::optional<TLeftOutReason> TZLBArchive::addOneFile(const QString& item, QFile
         return TLeftOutReason::TooLarge;
 
     CompressionBuffer buffer;
-    if (fileSize > parvell::zlb::InMemoryLimit)
-        buffer.openFile(GetTempFile());
-    else
+    if (fileSize > parvell::zlb::InMemoryLimit) {
+        QString tempName;
+        try {
+            tempName = GetTempFile();
+        } catch (const std::exception& e) {
+            throw WriteStepError(TArchiveWriteFailure::NoTemporaryFile,
+                                 QString::fromUtf8(e.what()));
+        }
+        buffer.openFile(tempName);
+    } else {
         buffer.openInMemory();
-    const qint64 compressedSize = compress(in, fileSize, buffer.device(), item);
+    }
+    qint64 compressedSize = 0;
+    try {
+        compressedSize = compress(in, fileSize, buffer.device(), item);
+    } catch (const FormatError&) {
+        buffer.throwIfWriteFailed();
+        throw;
+    }
 
     // A stream no shorter than the file is not worth it: the file is stored raw.
     const bool raw = compressedSize >= fileSize;
@@ -507,9 +560,14 @@ std::optional<TLeftOutReason> TZLBArchive::addOneFile(const QString& item, QFile
     record.StoredRaw = raw ? 1 : 0;
     record.Level = raw ? 0 : static_cast<quint8>(CompressionLevel);
     QIODevice& source = raw ? static_cast<QIODevice&>(in) : buffer.device();
-    if (!source.seek(0))
-        throw FormatError("cannot rewind");
-    copyBytes(source, storedSize, output);
+    try {
+        if (!source.seek(0))
+            throw FormatError("cannot rewind");
+        copyBytes(source, storedSize, output);
+    } catch (const FormatError&) {
+        buffer.throwIfWriteFailed();
+        throw;
+    }
     m_entries.append(record);
     return std::nullopt;
 }

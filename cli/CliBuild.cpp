@@ -14,11 +14,12 @@ namespace parvell::cli {
 
 namespace {
 
-const char kUsage[] = "Usage: parvell --build PROJECT [--output FILE]\n";
+const char kUsage[] = "Usage: parvell --build PROJECT [--output FILE] [--force]\n";
 
 struct BuildArgs {
     QString project;
     std::optional<QString> output;
+    bool force = false; // replace an output file that is not a screensaver
 };
 
 // Returns an error text, or an empty string when the arguments are sound.
@@ -38,6 +39,8 @@ QString parse(const QStringList& args, BuildArgs& parsed) {
             parsed.output = args.at(++i);
         } else if (a.startsWith(QLatin1String("--output="))) {
             parsed.output = a.mid(9);
+        } else if (a == QLatin1String("--force")) {
+            parsed.force = true;
         } else if (a.startsWith(QLatin1String("--"))) {
             return QStringLiteral("Unknown option %1").arg(a);
         } else if (parsed.project.isEmpty()) {
@@ -90,6 +93,7 @@ int runBuild(const QStringList& args, const QString& stubFileName, QTextStream& 
         request.ProjectFileName = parsed.project;
         request.Paths = project.Paths;
         request.StubFileName = stubFileName;
+        request.ReplaceForeignOutput = parsed.force;
         if (parsed.output)
             request.OutputName = throughOutputEdit(*parsed.output);
         else if (project.OptionsRead)
@@ -112,6 +116,13 @@ int runBuild(const QStringList& args, const QString& stubFileName, QTextStream& 
                 err.flush();
             });
 
+        if (result.Status == TBuildStatus::OutputNotAScreensaver) {
+            err << QStringLiteral("%1 exists and is not a screensaver; nothing was written. "
+                                  "Give --force to replace it.\n")
+                       .arg(result.OutputFileName);
+            err.flush();
+            return 1;
+        }
         if (!result.Built) {
             err << QStringLiteral("Nothing built: %1 lists no pictures\n").arg(parsed.project);
             err.flush();

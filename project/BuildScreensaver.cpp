@@ -1,5 +1,6 @@
 #include "project/BuildScreensaver.h"
 
+#include "archive/ArchiveReader.h"
 #include "archive/ZLIBArchive.h"
 #include "project/FileNameText.h"
 #include "project/ProjectError.h"
@@ -10,14 +11,20 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
+#include <cerrno>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 const QString kOptionsName = QStringLiteral("Options.ini");
+// A build's private folder is "parvell-build-PID-XXXXXX" in the temporary
+// folder, so that a later build can tell the leftovers of a killed one.
+const QString kWorkPrefix = QStringLiteral("parvell-build-");
 // The report breaks its lines with a line feed followed by a carriage
 // return, the reverse of the usual pair; the window shows it that way.
 const QString kLfCr = QStringLiteral("\n\r");
@@ -57,7 +64,7 @@ QString reasonText(const QString& path, TLeftOutReason reason) {
 
 // Appends every byte of `source` to `out`, in pieces so that memory stays
 // small whatever the size.
-void appendFile(QSaveFile& out, const QString& source) {
+void appendFile(TFileReplacer& out, const QString& source) {
     QFile in(source);
     const QFileInfo info(source);
     if (info.isDir())
@@ -76,18 +83,16 @@ void appendFile(QSaveFile& out, const QString& source) {
                 QStringLiteral("Cannot read file %1: %2").arg(source, in.errorString()));
         if (n == 0)
             break;
-        if (out.write(buffer.constData(), n) != n)
-            throw TProjectError(
-                QStringLiteral("Cannot write file %1: %2").arg(out.fileName(), out.errorString()));
+        out.write(buffer.constData(), n);
     }
 }
 
 // Read and execute for everyone the umask lets through, as a compiler would
 // leave a program it links.
-void makeRunnable(const QString& path) {
+unsigned runnableMode() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    ::chmod(QFile::encodeName(path).constData(), 0777 & ~mask);
+    return 0777 & ~mask;
 }
 
 // Both name the same existing file (links and relative names resolved).
@@ -98,8 +103,8 @@ bool sameFile(const QString& a, const QString& b) {
     return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
 }
 
-// Step 1, continued. The old output is deleted before the build; an output
-// name that points at one of the build's own inputs would destroy it.
+// Step 1, continued. An output name that points at one of the build's own
+// inputs would destroy it.
 void refuseInputAsOutput(const QString& output, const TBuildRequest& request) {
     if (QFileInfo(output).isDir())
         throw TProjectError(QStringLiteral("Cannot create file %1: it is a folder").arg(output));
@@ -140,21 +145,51 @@ QStringList archiveInput(const TBuildRequest& request, const QString& optionsFil
         if (!QFileInfo(project).isFile())
             throw TProjectError(
                 QStringLiteral("Cannot open file %1: it is not a regular file").arg(project));
-        if (QFile::copy(project, optionsFile))
-            fileList << optionsFile;
-        else
+        QFile in(project);
+        QByteArray bytes;
+        if (in.open(QIODevice::ReadOnly))
+            bytes = in.readAll();
+        if (!in.isOpen() || in.error() != QFileDevice::NoError) {
             leftOut.add(project, QFileInfo::exists(project) ? TLeftOutReason::Unreadable
                                                             : TLeftOutReason::Missing);
+        } else {
+            // A failure here is our own temporary data's, so the build's.
+            TFileReplacer copy(optionsFile);
+            copy.write(bytes);
+            copy.commit();
+            fileList << optionsFile;
+        }
     }
     return fileList + request.Paths;
 }
 
 // Step 4, second half: the archive at maximum compression without stored
 // folders. Returns what it left out.
+// The archive's own temporary files go into the build's private folder, so
+// that they go with it, also when a killed build's folder is cleared away.
+class TWorkArchive : public TZLBArchive {
+public:
+    explicit TWorkArchive(QString folder) : m_folder(std::move(folder)) {}
+
+protected:
+    QString GetTempFile() override {
+        QTemporaryFile file(m_folder + QStringLiteral("/ZLB-XXXXXX"));
+        file.setAutoRemove(false);
+        if (!file.open())
+            throw EZLBFileError(QStringLiteral("Unable to create a temporary file in %1: %2")
+                                    .arg(m_folder, file.errorString())
+                                    .toStdString());
+        return file.fileName();
+    }
+
+private:
+    QString m_folder;
+};
+
 TArchiveLeftOut writeArchive(QStringList fileList, const QString& archiveFile,
                              const TBuildProgress& report) {
     TArchiveLeftOut leftOut;
-    TZLBArchive archive;
+    TWorkArchive archive(QFileInfo(archiveFile).absolutePath());
     archive.CompressionLevel = TFileCompressionLevel::fcMaximum;
     archive.SavePaths = false;
     archive.RecursePaths = false;
@@ -172,11 +207,12 @@ TArchiveLeftOut writeArchive(QStringList fileList, const QString& archiveFile,
                                 .arg(archiveFile, QString::fromUtf8(e.what())));
     }
     archive.CloseArchive();
-    if (!archive.WriteResult().Written())
-        throw TProjectError(
-            QStringLiteral("Cannot write the archive %1: the temporary folder %2 may be full or "
-                           "not writable")
-                .arg(archiveFile, QDir::tempPath()));
+    const TArchiveWriteResult& written = archive.WriteResult();
+    if (!written.Written())
+        throw TProjectError(QStringLiteral("Cannot write the archive %1: %2")
+                                .arg(archiveFile, written.SystemError.isEmpty()
+                                                      ? QStringLiteral("the build was interrupted")
+                                                      : written.SystemError));
     return leftOut;
 }
 
@@ -191,18 +227,48 @@ void nameLeftOut(const TArchiveLeftOut& archived, const QString& optionsFile,
 }
 
 // Step 5: the engine's bytes, then the archive's, under the output name
-// only once complete.
+// only once complete; until then an old screensaver of that name still runs.
 void writeOutput(const QString& output, const QString& stubFileName, const QString& archiveFile) {
-    QSaveFile out(output);
-    if (!out.open(QIODevice::WriteOnly))
-        throw TProjectError(
-            QStringLiteral("Cannot create file %1: %2").arg(output, out.errorString()));
+    TFileReplacer out(output);
     appendFile(out, stubFileName);
     appendFile(out, archiveFile);
-    if (!out.commit())
-        throw TProjectError(
-            QStringLiteral("Cannot create file %1: %2").arg(output, out.errorString()));
-    makeRunnable(output);
+    out.setPermissions(runnableMode());
+    out.commit();
+}
+
+// Whether a file of the output's name may be replaced without asking: it is
+// missing, or it ends in a sound archive, as every screensaver we build does.
+bool replaceableOutput(const QString& output) {
+    const QFileInfo info(output);
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    if (!info.isFile())
+        return false; // a pipe or a device: never opened, and never ours
+    try {
+        parvell::ArchiveReader reader(output);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// The private folders of builds that are no longer running: a killed build
+// cannot clear its own away. Only ours by name and owner, and only when the
+// process named in the name is gone.
+void removeAbandonedWorkFolders() {
+    const QDir temp(QDir::tempPath());
+    const QFileInfoList found = temp.entryInfoList({kWorkPrefix + QStringLiteral("*")},
+                                                   QDir::Dirs | QDir::Hidden | QDir::NoSymLinks);
+    for (const QFileInfo& info : found) {
+        const QStringList parts = info.fileName().mid(kWorkPrefix.size()).split(QLatin1Char('-'));
+        bool ok = false;
+        const qint64 pid = parts.size() >= 2 ? parts.first().toLongLong(&ok) : 0;
+        if (!ok || pid <= 0 || pid == qint64(::getpid()) || info.ownerId() != ::getuid())
+            continue;
+        if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+            continue; // still running, or not ours to ask about
+        QDir(info.filePath()).removeRecursively();
+    }
 }
 
 QString reportText(const QString& output, qint64 size, const TLeftOutList& leftOut) {
@@ -246,14 +312,22 @@ TBuildResult BuildScreensaver(const TBuildRequest& request, const TBuildProgress
     result.OutputFileName = BuildOutputFileName(request.ProjectFileName, request.OutputName);
     result.OutputText = FileNameToText(result.OutputFileName);
     refuseInputAsOutput(result.OutputFileName, request);
-    QFile::remove(result.OutputFileName); // an old build never outlives a new Compile
-    if (request.Paths.isEmpty())
+    if (!request.ReplaceForeignOutput && !replaceableOutput(result.OutputFileName)) {
+        result.Status = TBuildStatus::OutputNotAScreensaver;
         return result;
+    }
+    if (request.Paths.isEmpty()) {
+        QFile::remove(result.OutputFileName); // an old build never outlives a new Compile
+        result.Status = TBuildStatus::NothingToBuild;
+        return result;
+    }
     checkEngine(request.StubFileName);
+    removeAbandonedWorkFolders();
 
     // Private to this build: the project's folder stays as the user left it,
     // and no other user can swap the files between writing and copying.
-    QTemporaryDir work(QDir::tempPath() + QStringLiteral("/parvell-build-XXXXXX"));
+    QTemporaryDir work(QDir::tempPath() + QLatin1Char('/') + kWorkPrefix +
+                       QString::number(::getpid()) + QStringLiteral("-XXXXXX"));
     if (!work.isValid())
         throw TProjectError(QStringLiteral("Cannot create a temporary folder in %1: %2")
                                 .arg(QDir::tempPath(), work.errorString()));
@@ -265,6 +339,7 @@ TBuildResult BuildScreensaver(const TBuildRequest& request, const TBuildProgress
 
     writeOutput(result.OutputFileName, request.StubFileName, archiveFile);
     result.Built = true;
+    result.Status = TBuildStatus::Built;
     result.Size = QFileInfo(result.OutputFileName).size();
     result.LeftOut = leftOut.Paths;
     result.Report = reportText(result.OutputFileName, result.Size, leftOut);

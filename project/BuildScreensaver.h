@@ -16,29 +16,45 @@
 //     file name with its extension replaced by ".scr". A name that the
 //     output edit would refuse ends the build before anything is touched
 //     (TProjectError "Invalid file name - NAME").
-//  2. An old output file of that name is deleted.
-//  3. An empty path list ends the build here: nothing written, Built false.
-//  4. In a private temporary folder made for this build, the project file is
+//  2. A file of that name that is not a screensaver (no sound archive at
+//     its end) ends the build here, untouched, with Status
+//     OutputNotAScreensaver, unless ReplaceForeignOutput is set.
+//  3. An empty path list ends the build here: the old output is deleted,
+//     nothing written, Built false.
+//  4. In a private temporary folder made for this build (the folders that
+//     killed builds left behind are cleared away first), the project file is
 //     copied to "Options.ini" (no copy when the project was never saved) and
 //     the archive is written at maximum compression without stored folders.
 //     Pictures that cannot be stored (missing, unreadable, folders) are left
-//     out and named in the result; the build still completes.
-//  5. The output is written as the engine's bytes followed by the archive's,
-//     and only appears under its name once complete; it then gets its run
-//     bits as far as the umask allows.
-// Any failure throws TProjectError naming the file that failed and why; the
-// output file then does not exist and nothing is left in the temporary
-// folder. The user's own files beside the project are never touched.
+//     out and named in the result; the build still completes. Failing to
+//     write this temporary data fails the build: it is no picture's fault.
+//  5. The output is written beside the old one as the engine's bytes
+//     followed by the archive's, with its run bits as far as the umask
+//     allows, and replaces the old one in one rename once complete.
+// Any failure throws TProjectError naming the file that failed and the
+// system's reason; an old output file is then as it was, no part of a new
+// one is left, and nothing is left in the temporary folder. The user's own
+// files beside the project are never touched.
 
 struct TBuildRequest {
     QString ProjectFileName; // the open project; its bytes become "Options.ini"
     QStringList Paths;       // the pictures in list order, duplicates included
     QString OutputName;      // the output edit's file name as read (may be empty)
     QString StubFileName;    // the engine, normally DefaultStubFileName()
+    // Replace an existing output file even when it is not a screensaver
+    // (the user said so).
+    bool ReplaceForeignOutput = false;
+};
+
+enum class TBuildStatus {
+    Built,
+    NothingToBuild,        // the list was empty: the old output is gone, nothing written
+    OutputNotAScreensaver, // the output exists and is no screensaver: nothing touched
 };
 
 struct TBuildResult {
-    bool Built = false;     // false when the list was empty and nothing was written
+    TBuildStatus Status = TBuildStatus::NothingToBuild;
+    bool Built = false;     // Status == Built
     QString OutputFileName; // the name built (also set when Built is false)
     QString OutputText;     // how the output edit shows that name
     qint64 Size = 0;        // the output's length in bytes

@@ -1,10 +1,10 @@
 #include "project/IniFile.h"
 
 #include "project/ProjectError.h"
+#include "project/uFileUtils.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <limits>
 
@@ -274,13 +274,10 @@ void TIniFile::save() {
         throw TProjectError(
             QStringLiteral("Cannot create file %1: Permission denied").arg(m_fileName));
 
-    QSaveFile file(m_fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw TProjectError(
-            QStringLiteral("Cannot create file %1: %2").arg(m_fileName, file.errorString()));
-    const QByteArray bytes = toBytes();
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw TProjectError(
-            QStringLiteral("Cannot write file %1: %2").arg(m_fileName, file.errorString()));
+    // Our own writer rather than a buffered one: a buffered file takes a
+    // write that fills the disk and only tells at the end, or not at all.
+    TFileReplacer file(m_fileName);
+    file.write(toBytes());
+    file.commit();
     m_changed = false;
 }

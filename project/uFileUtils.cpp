@@ -1,8 +1,17 @@
 #include "project/uFileUtils.h"
 
+#include "project/ProjectError.h"
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 TFileOpenError::TFileOpenError(const QString& path)
     : std::runtime_error(QStringLiteral("Cannot open file %1").arg(path).toStdString()),
@@ -82,4 +91,76 @@ QString GetFileIconName(const QString& path) {
     // icon would slow loading and stamp each file with a new access time.
     static const QMimeDatabase db;
     return db.mimeTypeForFile(path, QMimeDatabase::MatchExtension).iconName();
+}
+
+TFileReplacer::TFileReplacer(const QString& fileName) : m_fileName(fileName), m_target(fileName) {
+    if (fileName.isEmpty())
+        fail(QStringLiteral("Cannot create file %1: %2"), ENOENT);
+    const QFileInfo info(fileName);
+    if (info.isSymLink()) {
+        const QString resolved = info.canonicalFilePath();
+        m_target = resolved.isEmpty() ? info.symLinkTarget() : resolved;
+    }
+    struct stat old {};
+    if (::stat(QFile::encodeName(m_target).constData(), &old) == 0) {
+        m_mode = old.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        m_mode = 0666 & ~mask;
+    }
+    // Hidden and named after the target, so that a user who finds one left
+    // by a power cut knows what it was.
+    const QFileInfo target(m_target);
+    QByteArray pattern = QFile::encodeName(target.absolutePath() + QStringLiteral("/.") +
+                                           target.fileName() + QStringLiteral(".new-XXXXXX"));
+    m_fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (m_fd < 0)
+        fail(QStringLiteral("Cannot create file %1: %2"), errno);
+    m_temporary = QFile::decodeName(pattern);
+}
+
+TFileReplacer::~TFileReplacer() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+    if (!m_temporary.isEmpty())
+        ::unlink(QFile::encodeName(m_temporary).constData());
+}
+
+void TFileReplacer::fail(const QString& text, int error) {
+    const QString reason = qt_error_string(error);
+    throw TFileWriteError(text.arg(m_fileName, reason), reason);
+}
+
+void TFileReplacer::write(const char* data, qint64 size) {
+    const QString text = QStringLiteral("Cannot write file %1: %2");
+    if (m_fd < 0)
+        fail(text, EBADF);
+    while (size > 0) {
+        const ssize_t n = ::write(m_fd, data, size_t(size));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(text, errno);
+        }
+        data += n;
+        size -= n;
+    }
+}
+
+void TFileReplacer::commit() {
+    const QString text = QStringLiteral("Cannot write file %1: %2");
+    if (m_fd < 0)
+        fail(text, EBADF);
+    // Some file systems report a full disk only when the data is flushed.
+    if (::fchmod(m_fd, mode_t(m_mode)) != 0 || ::fsync(m_fd) != 0)
+        fail(text, errno);
+    const int fd = m_fd;
+    m_fd = -1;
+    if (::close(fd) != 0)
+        fail(text, errno);
+    if (std::rename(QFile::encodeName(m_temporary).constData(),
+                    QFile::encodeName(m_target).constData()) != 0)
+        fail(text, errno);
+    m_temporary.clear();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "project/ProjectError.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -46,3 +48,51 @@ QString GetFileTypeName(const QString& ext);
 
 // The freedesktop icon name of the file type that a path's name suggests.
 QString GetFileIconName(const QString& path);
+
+// A file could not be written; the system's own words for why come apart
+// for callers that say it in their own message.
+class TFileWriteError : public TProjectError {
+public:
+    TFileWriteError(const QString& message, const QString& systemError)
+        : TProjectError(message), m_systemError(systemError) {}
+    const QString& systemError() const { return m_systemError; }
+
+private:
+    QString m_systemError;
+};
+
+// Writes a file completely or not at all. The bytes go into a private file
+// beside the target, which takes the target's name in one rename only once
+// every write and the flush to the disk succeeded; until then the old file
+// stays whole, and a replacer that is destroyed uncommitted removes its
+// private file. A target that is a link is written through to the file it
+// names. Failures throw TFileWriteError naming the target and the system's
+// own reason, e.g. "Cannot write file NAME: No space left on device".
+class TFileReplacer {
+public:
+    // Permissions: those of the file replaced, else what the umask leaves
+    // of read and write for everyone. Throws when the private file cannot
+    // be made ("Cannot create file NAME: ...").
+    explicit TFileReplacer(const QString& fileName);
+    ~TFileReplacer();
+    TFileReplacer(const TFileReplacer&) = delete;
+    TFileReplacer& operator=(const TFileReplacer&) = delete;
+
+    void write(const char* data, qint64 size);
+    void write(const QByteArray& bytes) { write(bytes.constData(), bytes.size()); }
+    // The permission bits the file gets when it is committed.
+    void setPermissions(unsigned mode) { m_mode = mode; }
+    void commit();
+
+    // The name the caller gave.
+    const QString& fileName() const { return m_fileName; }
+
+private:
+    [[noreturn]] void fail(const QString& verb, int error);
+
+    QString m_fileName; // as given, for messages
+    QString m_target;   // the file actually replaced (a link resolved)
+    QString m_temporary;
+    int m_fd = -1;
+    unsigned m_mode = 0;
+};

@@ -1,14 +1,15 @@
 #include "viewer/Wallpaper.h"
 
 #include "decoders/PictureDecoder.h"
+#include "project/uFileUtils.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPainter>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -201,10 +202,23 @@ void convertToWallpaper(const QString& source, const QString& target) {
         QPainter painter(&bitmap);
         painter.drawImage(0, 0, picture);
     }
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly) || !bitmap.save(&file, "BMP") || !file.commit())
-        throw WallpaperError(QStringLiteral("Cannot write the wallpaper file %1: %2")
-                                 .arg(target, file.errorString()));
+    // Encoded in memory first: the encoder does not say why a write failed,
+    // and the system's reason is what the user needs to hear.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!bitmap.save(&buffer, "BMP"))
+        throw WallpaperError(
+            QStringLiteral("Cannot write the wallpaper file %1: the picture could not be encoded")
+                .arg(target));
+    try {
+        TFileReplacer file(target);
+        file.write(bytes);
+        file.commit();
+    } catch (const TFileWriteError& e) {
+        throw WallpaperError(
+            QStringLiteral("Cannot write the wallpaper file %1: %2").arg(target, e.systemError()));
+    }
 }
 
 Desktop detectDesktop() {

@@ -19,6 +19,13 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <QtDebug>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -29,21 +36,74 @@ const QString kSkippedExtensions = QStringLiteral(".rtf .avi .wav .mid .wes .efa
 
 constexpr int kMinimumSide = 450;
 
+// The largest PCX file the viewer reads whole; Qt's own readers refuse
+// pictures that need more memory than this by default.
+constexpr qint64 kMaxPcxBytes = qint64(256) << 20;
+
+// The whole of a picture file, or an empty result and `why` naming the file.
+// Opened without blocking and only when it is a regular file: a named pipe
+// would wait for a writer for ever, and /dev/zero never ends.
+std::optional<QByteArray> readPictureFile(const QString& path, QString* why) {
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *why = QStringLiteral("Cannot open file %1: %2").arg(path, qt_error_string(errno));
+        return std::nullopt;
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        *why = QStringLiteral("Cannot open file %1: %2").arg(path, qt_error_string(errno));
+        return std::nullopt;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        *why = QStringLiteral("Cannot open file %1: it is not a regular file").arg(path);
+        return std::nullopt;
+    }
+    if (st.st_size > kMaxPcxBytes) {
+        *why = QStringLiteral("Cannot open file %1: it is too large to show (%2 bytes)")
+                   .arg(path)
+                   .arg(st.st_size);
+        return std::nullopt;
+    }
+    // Only the size seen: a file that grows meanwhile cannot make us read on.
+    QByteArray bytes(qsizetype(st.st_size), Qt::Uninitialized);
+    qsizetype got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            *why = QStringLiteral("Cannot read file %1: %2").arg(path, qt_error_string(errno));
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        got += n;
+    }
+    bytes.truncate(got);
+    return bytes;
+}
+
 // What the viewer's PCX step makes of a file: a file that does not start
 // like a PCX picture gives an empty picture without an error, while a PCX
 // picture that is damaged fails like any other damaged file.
 bool loadPcx(const QString& path, QImage* picture) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QString why;
+    const std::optional<QByteArray> bytes = readPictureFile(path, &why);
+    if (!bytes) {
+        // The viewer stays empty as for any picture it cannot show.
+        qWarning().noquote() << why;
         return false;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return false;
-    if (!parvell::decoders::looksLikePcx(bytes)) {
+    }
+    if (!parvell::decoders::looksLikePcx(*bytes)) {
         *picture = QImage();
         return true;
     }
-    *picture = parvell::decoders::decodePcx(bytes);
+    *picture = parvell::decoders::decodePcx(*bytes);
     return !picture->isNull();
 }
 

@@ -17,6 +17,13 @@ Seam realDialogs() {
         QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
         box.exec();
     };
+    s.question = [](QWidget* parent, const QString& caption, const QString& text) {
+        // No is the default: a stray Enter must not destroy a file.
+        QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No,
+                        parent);
+        box.setDefaultButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes;
+    };
     s.openFiles = [](QWidget* parent, const FileRequest& r) {
         QFileDialog dialog(parent, r.title, r.directory, r.filter);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -71,6 +78,10 @@ void information(QWidget* parent, const QString& text) {
 
 void error(QWidget* parent, const QString& text) {
     seam().message(parent, applicationTitle(), text, QMessageBox::Critical);
+}
+
+bool question(QWidget* parent, const QString& text) {
+    return seam().question(parent, applicationTitle(), text);
 }
 
 QStringList openFiles(QWidget* parent, const FileRequest& request) {

@@ -36,6 +36,8 @@ struct Seam {
     std::function<void(QWidget* parent, const QString& caption, const QString& text,
                        QMessageBox::Icon icon)>
         message;
+    // A yes/no question; true: Yes.
+    std::function<bool(QWidget* parent, const QString& caption, const QString& text)> question;
     // Empty list: cancelled.
     std::function<QStringList(QWidget* parent, const FileRequest& request)> openFiles;
     // Empty string: cancelled.
@@ -52,6 +54,7 @@ Seam& seam();
 // Conveniences that go through the seam.
 void information(QWidget* parent, const QString& text); // captioned with the title
 void error(QWidget* parent, const QString& text);       // captioned with the title
+bool question(QWidget* parent, const QString& text);    // captioned with the title; true: Yes
 QStringList openFiles(QWidget* parent, const FileRequest& request);
 QString saveFile(QWidget* parent, const FileRequest& request);
 std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial);

@@ -1,6 +1,7 @@
 // TZLBArchive's operations, events, errors and state.
 
 #include "ArchiveFixtures.h"
+#include "build/FileSizeLimit.h"
 #include "support/Sandbox.h"
 
 #include "archive/ArchiveReader.h"
@@ -458,4 +459,36 @@ TEST(ArchiveComponent, DestructionClosesWithoutEvents) {
         ev.attach(a);
     }
     EXPECT_TRUE(ev.progress.isEmpty());
+}
+
+// Our own temporary data that cannot be written is a failed write, whoever's
+// data was being stored at the time: no file is blamed for it.
+TEST(ArchiveComponent, AFullDiskIsAWriteFailureNotAFileLeftOut) {
+    const QString dir = freshDir();
+    writeFile(dir + "/small", randomBytes(64 * 1024));
+    writeFile(dir + "/large", randomBytes(20971521, 7)); // compressed through a temporary file
+    const struct {
+        const char* name;
+        rlim_t limit;
+    } cases[] = {{"small", 16 * 1024}, {"large", 4 << 20}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TZLBArchive a;
+        a.CompressionLevel = TFileCompressionLevel::fcFastest;
+        LeftOutLog log;
+        log.attach(a);
+        const QString archive = dir + "/" + c.name + ".cab";
+        a.CreateArchive(archive);
+        QStringList list{dir + "/" + c.name};
+        {
+            const FileSizeLimit limit(c.limit);
+            EXPECT_NO_THROW(a.AddFiles(list));
+        }
+        EXPECT_EQ(a.WriteResult().Failure, TArchiveWriteFailure::WriteFailed);
+        EXPECT_EQ(a.WriteResult().SystemError, qt_error_string(EFBIG));
+        EXPECT_TRUE(log.lines.isEmpty()) << log.lines.join('\n').toStdString();
+        EXPECT_EQ(a.Count(), 0);
+        EXPECT_FALSE(QFileInfo::exists(archive));
+        EXPECT_TRUE(leftoverTempFiles().isEmpty()) << leftoverTempFiles().join(' ').toStdString();
+    }
 }

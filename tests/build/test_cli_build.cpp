@@ -1,6 +1,7 @@
 #include "BuildFixture.h"
 
 #include "cli/CliBuild.h"
+#include "project/BuildScreensaver.h"
 #include "support/Sandbox.h"
 
 #include <QDir>
@@ -150,9 +151,11 @@ TEST(CommandLine, AMistypedOptionIsAnErrorWithTheUsage) {
 
 TEST(BuildCommand, AProjectWithoutPicturesBuildsNothing) {
     BuildFixture f;
-    writeFile(f.project, "[Header]\r\nNumber=0\r\n");
+    f.saveProject({f.pictureA});
+    ASSERT_EQ(runBuild({f.project}, f.stub).status, 0);
     const QString old = f.dir + "/holiday.scr";
-    writeFile(old, "old");
+    ASSERT_TRUE(QFileInfo::exists(old));
+    writeFile(f.project, "[Header]\r\nNumber=0\r\n");
     const CliRun run = runBuild({f.project}, f.stub);
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(run.out.isEmpty());
@@ -190,4 +193,70 @@ TEST(BuildCommand, EndToEndWithTheRealEngine) {
     ASSERT_TRUE(verify.waitForFinished(60000));
     EXPECT_EQ(verify.exitCode(), 0) << verify.readAllStandardOutput().toStdString()
                                     << verify.readAllStandardError().toStdString();
+}
+
+TEST(BuildCommand, AnOutputThatIsNoScreensaverIsReplacedOnlyWithForce) {
+    BuildFixture f;
+    f.saveProject({f.pictureA});
+    const QString output = f.dir + "/holiday.scr";
+    writeFile(output, "my notes");
+
+    const CliRun refused = runBuild({f.project}, f.stub);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_TRUE(refused.out.isEmpty());
+    EXPECT_EQ(refused.err, output + " exists and is not a screensaver; nothing was written. "
+                                    "Give --force to replace it.\n");
+    EXPECT_EQ(readFile(output), "my notes");
+
+    const CliRun forced = runBuild({f.project, "--force"}, f.stub);
+    EXPECT_EQ(forced.status, 0) << forced.err.toStdString();
+    EXPECT_TRUE(forced.out.startsWith("holiday.scr\n\rFile Created\n\r"));
+    EXPECT_EQ(readArchive(output).names, QStringList({"Options.ini", "a.jpg"}));
+}
+
+// A real full disk: a tiny file system of our own in a private namespace,
+// where the old screensaver fits and the new one does not.
+TEST(BuildCommand, AFullDiskFailsTheBuildAndKeepsTheOldScreensaver) {
+    const QString bin = QStringLiteral(PARVELL_BIN_DIR);
+    const QString parvell = bin + "/parvell";
+    const qint64 engineSize = QFileInfo(bin + "/stub.bin").size();
+    ASSERT_GT(engineSize, 0);
+    if (QProcess::execute("unshare", {"-rm", "true"}) != 0)
+        GTEST_SKIP() << "no private mount namespace here";
+
+    BuildFixture f;
+    f.saveProject({f.pictureA});
+    const QString old = f.dir + "/old.scr";
+    TBuildRequest small;
+    small.ProjectFileName = f.project;
+    small.Paths = {f.pictureA};
+    small.OutputName = old;
+    small.StubFileName = f.stub; // a few kilobytes
+    BuildScreensaver(small);
+    const QString disk = freshDir("disk");
+    const qint64 kib = (QFileInfo(old).size() + engineSize / 2) / 1024 + 16;
+    ASSERT_LT(kib * 1024, engineSize);
+
+    const QString script =
+        QStringLiteral("mount -t tmpfs -o size=%1k none \"$1\" || exit 97\n"
+                       "cp \"$2\" \"$1/show.scr\" || exit 98\n"
+                       "\"$3\" --build \"$4\" --output \"$1/show.scr\"; status=$?\n"
+                       "cmp -s \"$2\" \"$1/show.scr\" || exit 99\n"
+                       "ls -A \"$1\" >&2\n"
+                       "exit $status\n")
+            .arg(kib);
+    QProcess build;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DISPLAY");
+    env.remove("WAYLAND_DISPLAY");
+    build.setProcessEnvironment(env);
+    build.start("unshare", {"-rm", "sh", "-c", script, "sh", disk, old, parvell, f.project});
+    ASSERT_TRUE(build.waitForFinished(120000));
+    const QString err = QString::fromLocal8Bit(build.readAllStandardError());
+    EXPECT_EQ(build.exitCode(), 1) << err.toStdString();
+    EXPECT_TRUE(err.contains("Cannot write file " + disk + "/show.scr: No space left on device"))
+        << err.toStdString();
+    // The old screensaver is still the only file there.
+    EXPECT_TRUE(err.endsWith("\nshow.scr\n")) << err.toStdString();
+    EXPECT_FALSE(build.readAllStandardOutput().contains("File Created"));
 }

@@ -1,4 +1,5 @@
 #include "BuildFixture.h"
+#include "FileSizeLimit.h"
 
 #include "project/BuildScreensaver.h"
 #include "project/FileNameText.h"
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using parvell::test::readFile;
 using parvell::test::writeFile;
@@ -150,9 +153,9 @@ TEST(Build, ARefusedOutputNameEndsTheBuildBeforeAnythingIsTouched) {
 TEST(Build, AnEmptyListDeletesTheOldOutputAndWritesNothing) {
     BuildFixture f;
     f.saveProject({f.pictureA});
-    const QString old = f.dir + "/holiday.scr";
-    writeFile(old, "old build");
+    const QString old = BuildScreensaver(requestFor(f, {f.pictureA})).OutputFileName;
     const TBuildResult r = BuildScreensaver(requestFor(f, {}));
+    EXPECT_EQ(r.Status, TBuildStatus::NothingToBuild);
     EXPECT_FALSE(r.Built);
     EXPECT_TRUE(r.Report.isEmpty());
     EXPECT_EQ(r.OutputFileName, old);
@@ -270,4 +273,145 @@ TEST(Build, AnOutputNameThatIsAnInputIsRefusedBeforeItIsDeleted) {
         EXPECT_EQ(readFile(f.stub), f.stubBytes);
         EXPECT_EQ(readFile(f.pictureA), f.bytesA);
     }
+}
+
+namespace {
+
+// Bytes that do not compress, so that the archive is as large as they are.
+QByteArray noise(qint64 size) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    quint32 x = 2463534242u;
+    for (char& c : bytes) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        c = char(x);
+    }
+    return bytes;
+}
+
+} // namespace
+
+TEST(Build, AFailedWriteKeepsTheOldScreensaverAndBlamesNoPicture) {
+    struct Case {
+        const char* name;
+        qint64 pictureSize; // of an extra picture that does not compress
+        // The file limit, from the size of the finished screensaver.
+        qint64 (*limit)(qint64 outputSize);
+        bool archiveFails; // else the output file
+    };
+    const Case cases[] = {
+        {"the output", 0, [](qint64 size) { return size - 1; }, false},
+        {"the archive", 64 * 1024, [](qint64) { return qint64(16 * 1024); }, true},
+        // Too large to compress in memory: its stream goes to a temporary file.
+        {"a compression buffer", qint64(21) << 20, [](qint64) { return qint64(8) << 20; }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BuildFixture f;
+        QStringList paths{f.pictureA, f.pictureB};
+        const QString extra = f.dir + "/large.bmp";
+        if (c.pictureSize > 0) {
+            writeFile(extra, noise(c.pictureSize));
+            paths << extra;
+        }
+        f.saveProject(paths);
+        const TBuildResult old = BuildScreensaver(requestFor(f, paths));
+        const QByteArray oldBytes = readFile(old.OutputFileName);
+        const QStringList entries = folderEntries(f.dir);
+        TProjectOptions changed;
+        changed.ShowSpeed = 3; // the new build differs from the old one
+        f.saveProject(paths, changed);
+
+        QString error;
+        {
+            const parvell::test::FileSizeLimit limit(c.limit(old.Size));
+            error = errorOf(requestFor(f, paths));
+        }
+        if (c.archiveFails)
+            EXPECT_TRUE(error.startsWith("Cannot write the archive ")) << error.toStdString();
+        else
+            EXPECT_EQ(error, "Cannot write file " + old.OutputFileName + ": File too large");
+        EXPECT_TRUE(error.endsWith(": File too large")) << error.toStdString();
+        EXPECT_FALSE(error.contains(extra)) << error.toStdString();
+        EXPECT_EQ(readFile(old.OutputFileName), oldBytes);
+        EXPECT_EQ(folderEntries(f.dir), entries);
+        EXPECT_TRUE(leftoverBuildFolders().isEmpty());
+    }
+}
+
+TEST(Build, AnOutputThatIsNoScreensaverIsReplacedOnlyWhenAllowed) {
+    const struct {
+        const char* name;
+        QByteArray contents;
+        bool listed; // an empty list deletes an old screensaver
+    } cases[] = {
+        {"a letter", "Dear Sir, ...", true},
+        {"an empty file", "", true},
+        {"a letter, empty list", "Dear Sir, ...", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BuildFixture f;
+        f.saveProject({f.pictureA});
+        const QStringList paths = c.listed ? QStringList{f.pictureA} : QStringList{};
+        const QString output = f.dir + "/holiday.scr";
+        writeFile(output, c.contents);
+
+        TBuildRequest request = requestFor(f, paths);
+        const TBuildResult refused = BuildScreensaver(request);
+        EXPECT_EQ(refused.Status, TBuildStatus::OutputNotAScreensaver);
+        EXPECT_FALSE(refused.Built);
+        EXPECT_EQ(refused.OutputFileName, output);
+        EXPECT_EQ(readFile(output), c.contents);
+
+        request.ReplaceForeignOutput = true;
+        const TBuildResult replaced = BuildScreensaver(request);
+        EXPECT_EQ(replaced.Built, c.listed);
+        EXPECT_EQ(QFileInfo::exists(output), c.listed);
+    }
+
+    // A pipe is not even opened to look.
+    {
+        BuildFixture f;
+        f.saveProject({f.pictureA});
+        const QString pipe = f.dir + "/holiday.scr";
+        ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        EXPECT_EQ(BuildScreensaver(requestFor(f, {f.pictureA})).Status,
+                  TBuildStatus::OutputNotAScreensaver);
+    }
+
+    // A screensaver of ours is replaced without asking.
+    BuildFixture f;
+    f.saveProject({f.pictureA});
+    BuildScreensaver(requestFor(f, {f.pictureA}));
+    const TBuildResult again = BuildScreensaver(requestFor(f, {f.pictureA, f.pictureB}));
+    EXPECT_EQ(again.Status, TBuildStatus::Built);
+    EXPECT_EQ(readArchive(again.OutputFileName).names,
+              QStringList({"Options.ini", "a.jpg", "b.png"}));
+}
+
+TEST(Build, FoldersLeftByBuildsNoLongerRunningAreRemoved) {
+    const pid_t gone = ::fork();
+    if (gone == 0)
+        ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    const QString temp = QDir::tempPath();
+    const QString abandoned = temp + QStringLiteral("/parvell-build-%1-aB3dE9").arg(gone);
+    // Not ours to remove: a running build (process 1 never ends) and a name
+    // without a process.
+    const QString running = temp + "/parvell-build-1-xY7zW2";
+    const QString unnamed = temp + "/parvell-build-notes";
+    for (const QString& dir : {abandoned, running, unnamed})
+        writeFile(dir + "/archive.zlb", "partial archive");
+
+    BuildFixture f;
+    f.saveProject({f.pictureA});
+    EXPECT_TRUE(BuildScreensaver(requestFor(f, {f.pictureA})).Built);
+    EXPECT_FALSE(QFileInfo::exists(abandoned));
+    EXPECT_TRUE(QFileInfo::exists(running + "/archive.zlb"));
+    EXPECT_TRUE(QFileInfo::exists(unnamed + "/archive.zlb"));
+    QDir(running).removeRecursively();
+    QDir(unnamed).removeRecursively();
 }

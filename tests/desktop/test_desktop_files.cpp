@@ -210,6 +210,11 @@ TEST(Manual, DescribesEveryCommandLineOptionAndEveryMessage) {
              "did not finish",
              "Cannot create the folder for the wallpaper file",
              "Cannot write the wallpaper file",
+             "Cannot write file",
+             "Cannot write the archive",
+             "Cannot write the settings file",
+             "exists and is not a screensaver. Replace it?",
+             "exists and is not a screensaver; nothing was written. Give --force to replace it.",
          })
         EXPECT_TRUE(manual.contains(QString::fromUtf8(message))) << message;
 }

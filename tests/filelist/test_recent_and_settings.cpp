@@ -1,9 +1,11 @@
 #include "app/RecentProjects.h"
 #include "app/StoredSettings.h"
+#include "build/FileSizeLimit.h"
 #include "support/Sandbox.h"
 
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -146,6 +148,33 @@ TEST(RecentProjects, UnwritableSettingsAreReportedByName) {
     } catch (const std::runtime_error& e) {
         EXPECT_NE(QString::fromUtf8(e.what()).indexOf(file), -1) << e.what();
     }
+}
+
+TEST(StoredSettings, AFullDiskKeepsTheOldSettingsAndSaysWhy) {
+    QSettings settings;
+    const QString file = settings.fileName();
+    settings.setValue("kept", "before");
+    syncSettings(settings);
+    const QByteArray before = readFile(file);
+    const QStringList entries =
+        QDir(QFileInfo(file).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden);
+    for (int i = 0; i < 400; ++i)
+        settings.setValue(QStringLiteral("key%1").arg(i), QStringLiteral("a value long enough"));
+    QString error;
+    {
+        const FileSizeLimit limit(4096);
+        try {
+            syncSettings(settings);
+        } catch (const std::runtime_error& e) {
+            error = QString::fromUtf8(e.what());
+        }
+    }
+    EXPECT_EQ(error.toStdString(),
+              ("Cannot write the settings file " + file + ": File too large").toStdString());
+    EXPECT_EQ(readFile(file), before);
+    EXPECT_EQ(QDir(QFileInfo(file).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden),
+              entries);
+    settings.clear();
 }
 
 // A stand-in main window with two controls that can take the focus.

@@ -1,8 +1,10 @@
+#include "build/FileSizeLimit.h"
 #include "project/IniFile.h"
 #include "project/ProjectFile.h"
 #include "support/Sandbox.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -421,4 +423,31 @@ TEST(ProjectWrite, ASymbolicLinkStaysALinkToTheUpdatedFile) {
     WriteProjectFile(link, {"/b"}, TProjectOptions{});
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(ReadProjectFile(real).Paths, QStringList{"/b"});
+}
+
+TEST(ProjectWrite, AFullDiskLeavesTheOldFileWholeAndSaysWhy) {
+    // Below and above the size a buffered writer would hold back.
+    for (const int pictures : {300, 900}) {
+        SCOPED_TRACE(pictures);
+        const QString dir = freshDir();
+        const QString path = dir + "/show.pvpr";
+        WriteProjectFile(path, {"/a"}, TProjectOptions{});
+        const QByteArray before = readFile(path);
+        QStringList paths;
+        for (int i = 0; i < pictures; ++i)
+            paths << QStringLiteral("/photos/2024/summer/picture-%1.jpg").arg(i);
+        QString error;
+        {
+            const parvell::test::FileSizeLimit limit(4096);
+            try {
+                WriteProjectFile(path, paths, TProjectOptions{});
+            } catch (const std::exception& e) {
+                error = QString::fromUtf8(e.what());
+            }
+        }
+        EXPECT_EQ(error, "Cannot write file " + path + ": File too large");
+        EXPECT_EQ(readFile(path), before);
+        EXPECT_EQ(QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{"show.pvpr"});
+    }
 }

@@ -25,6 +25,9 @@ public:
     ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
 
     QList<Message> messages;
+    // Questions asked, and the answers to give (none queued: No).
+    QStringList questions;
+    QQueue<bool> questionAnswers;
     QList<dialogs::FileRequest> openRequests, saveRequests;
     QQueue<QStringList> openAnswers;
     QQueue<QString> saveAnswers;
@@ -39,6 +42,10 @@ private:
         s.message = [this](QWidget*, const QString& caption, const QString& text,
                            QMessageBox::Icon icon) {
             messages.append({caption, text, icon});
+        };
+        s.question = [this](QWidget*, const QString&, const QString& text) {
+            questions.append(text);
+            return !questionAnswers.isEmpty() && questionAnswers.dequeue();
         };
         s.openFiles = [this](QWidget*, const dialogs::FileRequest& r) {
             openRequests.append(r);

@@ -4,11 +4,14 @@
 #include "viewer/uImageView.h"
 
 #include <QAction>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QScreen>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace parvell::test;
 
@@ -189,6 +192,23 @@ TEST(ImageView, MissingOrUnreadableFileLeavesTheViewerEmpty) {
         view.LoadImageFile(dir + "/" + name);
         EXPECT_EQ(view.windowTitle(), "Image Viewer") << name.toStdString();
         EXPECT_EQ(view.outerSize(), QSize(484, 383));
+        EXPECT_TRUE(view.FImageFileName().isEmpty());
+    }
+}
+
+// A pipe would wait for a writer for ever and /dev/zero never ends: the
+// viewer refuses both without reading and stays empty.
+TEST(ImageView, APcxNameOnSomethingThatIsNoFileLeavesTheViewerEmpty) {
+    const QString dir = freshDir();
+    const QString pipe = dir + "/pipe.pcx";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString endless = dir + "/zero.pcx";
+    ASSERT_TRUE(QFile::link("/dev/zero", endless));
+    for (const QString& path : {pipe, endless}) {
+        SCOPED_TRACE(path.toStdString());
+        TfrmImageView view(nullptr);
+        view.LoadImageFile(path);
+        EXPECT_EQ(view.windowTitle(), "Image Viewer");
         EXPECT_TRUE(view.FImageFileName().isEmpty());
     }
 }

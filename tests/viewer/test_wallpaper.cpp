@@ -1,3 +1,4 @@
+#include "build/FileSizeLimit.h"
 #include "decoders/PcxWriter.h"
 #include "support/Sandbox.h"
 #include "support_gui/ScriptedDialogs.h"
@@ -376,4 +377,26 @@ TEST(WallpaperCommands, FailuresNameWhatWasMissingOrWhatFailed) {
         // A failing tool stops at its first command.
         EXPECT_LE(fake.commands.size(), 1) << c.label;
     }
+}
+
+TEST(WallpaperFile, AFullDiskKeepsTheOldBitmapAndSaysWhy) {
+    const QString dir = freshDir();
+    const QString source = dir + "/photo.png";
+    writeFile(source, encoded(solidPicture(100, 100), "png")); // a 40 KB bitmap
+    const QString target = dir + "/wallpaper.bmp";
+    writeFile(target, "old bitmap");
+    QString error;
+    {
+        const FileSizeLimit limit(8192);
+        try {
+            wp::convertToWallpaper(source, target);
+        } catch (const std::exception& e) {
+            error = QString::fromUtf8(e.what());
+        }
+    }
+    EXPECT_EQ(error.toStdString(),
+              ("Cannot write the wallpaper file " + target + ": File too large").toStdString());
+    EXPECT_EQ(readFile(target), "old bitmap");
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden),
+              QStringList({"photo.png", "wallpaper.bmp"}));
 }

@@ -2,8 +2,9 @@
 // own tests; these check what the window feeds it and shows of it.
 #include "WindowFixture.h"
 
-#include "widgets/GradientProgressBar.h"
 #include "archive/ArchiveReader.h"
+#include "project/BuildScreensaver.h"
+#include "widgets/GradientProgressBar.h"
 
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -93,7 +94,11 @@ TEST_F(Compile, ARefusedOutputNameEndsTheBuildBeforeAnythingIsTouched) {
 
 TEST_F(Compile, AnEmptyListDeletesTheOldOutputQuietly) {
     window->LoadProject(path("holiday.pvpr"));
-    const QString old = picture("holiday.scr", "old output");
+    TBuildRequest earlier;
+    earlier.Paths = {picture("a.jpg")};
+    earlier.OutputName = path("holiday.scr");
+    earlier.StubFileName = path("stub.bin");
+    const QString old = BuildScreensaver(earlier).OutputFileName;
     window->Compile1Click();
     EXPECT_TRUE(dialogs.messages.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(old));
@@ -121,4 +126,29 @@ TEST_F(Compile, AMissingPictureIsNamedInTheReport) {
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].text.startsWith("holiday.scr\n\rFile Created\n\r"));
     EXPECT_TRUE(dialogs.messages[0].text.contains(a)) << dialogs.messages[0].text.toStdString();
+}
+
+TEST_F(Compile, AnOutputThatIsNoScreensaverIsReplacedOnlyOnYes) {
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes);
+        dialogs.messages.clear();
+        dialogs.questions.clear();
+        openProject({picture("a.jpg")});
+        const QString out = picture("holiday.scr", "my own notes");
+        dialogs.questionAnswers.enqueue(yes);
+
+        window->Compile1Click();
+
+        EXPECT_EQ(dialogs.questions,
+                  QStringList{out + " exists and is not a screensaver. Replace it?"});
+        if (yes) {
+            ASSERT_EQ(dialogs.messages.size(), 1);
+            EXPECT_TRUE(dialogs.messages[0].text.startsWith("holiday.scr\n\rFile Created\n\r"));
+            EXPECT_TRUE(test::readFile(out).startsWith(stub));
+        } else {
+            EXPECT_TRUE(dialogs.messages.isEmpty());
+            EXPECT_EQ(test::readFile(out), "my own notes");
+        }
+        EXPECT_EQ(window->progressBar()->value(), 0);
+    }
 }

@@ -2,6 +2,8 @@
 // the file commands and drops, recent projects, help and about.
 #include "WindowFixture.h"
 
+#include "build/FileSizeLimit.h"
+
 #include "app/RecentProjects.h"
 #include "widgets/GradientProgressBar.h"
 
@@ -235,6 +237,25 @@ TEST_F(MainWindow, SaveWritesTheRowsAndEveryOptionAndLoadBringsThemBack) {
     EXPECT_EQ(options()->options().Transition, 128);
     EXPECT_EQ(options()->btnBGColor->colorValue(), 255);
     EXPECT_EQ(options()->tbShowSpeed->value(), 42);
+}
+
+TEST_F(MainWindow, SaveOntoAFullDiskSaysWhyAndKeepsTheOldFile) {
+    // Enough rows that the file outgrows any write buffer.
+    const QStringList rows(400, picture("a.jpg"));
+    const QString file = project("show.pvpr", rows);
+    const QByteArray before = test::readFile(file);
+    window->openStartupProject(file);
+    ASSERT_TRUE(dialogs.messages.isEmpty());
+    options()->tbShowSpeed->setValue(42);
+    {
+        const test::FileSizeLimit limit(4096);
+        button("btnSave")->click();
+    }
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(dialogs.messages[0].text.toStdString(),
+              ("Cannot write file " + file + ": File too large.").toStdString());
+    EXPECT_EQ(test::readFile(file), before);
 }
 
 TEST_F(MainWindow, SaveWithoutAProjectRunsNewAndWritesNothingWhenItIsCancelled) {
