@@ -1,5 +1,7 @@
 #include "project/ScreensaverInstall.h"
 
+#include "project/uFileUtils.h"
+
 #include "project/ProjectError.h"
 
 #include <QCryptographicHash>
@@ -7,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace parvell {
@@ -143,15 +144,16 @@ void writeWhole(const QString& path, const QByteArray& bytes) {
     const QFileInfo fi(path);
     if (fi.isSymLink())
         target = fi.exists() ? fi.canonicalFilePath() : fi.symLinkTarget();
-    const QFileInfo targetInfo(target);
-    const bool existed = targetInfo.exists();
-    const QFileDevice::Permissions permissions = targetInfo.permissions();
-    QDir().mkpath(targetInfo.absolutePath());
-    QSaveFile f(target);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw TProjectError(QStringLiteral("Cannot write %1: %2").arg(target, f.errorString()));
-    if (existed)
-        QFile::setPermissions(target, permissions);
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    // Checked writes and one rename: a full disk leaves the user's own
+    // settings of the screensaver program whole.
+    try {
+        TFileReplacer file(target);
+        file.write(bytes);
+        file.commit();
+    } catch (const TFileWriteError& e) {
+        throw TProjectError(QStringLiteral("Cannot write %1: %2").arg(target, e.systemError()));
+    }
 }
 
 bool hasProgram(const QString& name, const ScreensaverEnvironment& env) {
