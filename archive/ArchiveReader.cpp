@@ -204,8 +204,12 @@ void ArchiveReader::readEntryTo(int index, const ArchiveEntryInfo& e, QIODevice&
             fail(m_path, entryLabel(index, e) + QStringLiteral(": cannot be written out: ") +
                              out.errorString());
     };
-    // An empty raw entry has nothing to read; an archive of a great many of
-    // them is checked without opening the file once per entry.
+    // An empty raw entry has nothing to read, and no zlib stream is shorter
+    // than its 2-byte header and 4-byte check value: an archive of a great
+    // many such records is checked without opening the file for each.
+    if (e.compressed && e.storedSize < 6)
+        fail(m_path,
+             entryLabel(index, e) + QStringLiteral(" is damaged: the compressed data ends early"));
     if (e.compressed || e.size > 0) {
         QFile file;
         openForReading(file, m_path);

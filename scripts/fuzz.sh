@@ -12,8 +12,10 @@ for f in build-fuzz/bin/fuzz_*; do
   work=$(mktemp -d)
   [ -d "$seeds" ] && cp -r "$seeds"/. "$work"/
   echo "== $name for ${seconds}s"
-  if ! QT_QPA_PLATFORM=offscreen "$f" -max_total_time="$seconds" -rss_limit_mb=2048 \
-        -print_final_stats=0 "$work" 2> "$work.log"; then
+  # Inputs are small, so memory must stay small too: an input that makes a
+  # reader take more than this is a finding, not noise.
+  if ! QT_QPA_PLATFORM=offscreen "$f" -max_total_time="$seconds" -rss_limit_mb=256 \
+        -malloc_limit_mb=128 -print_final_stats=0 "$work" 2> "$work.log"; then
     tail -n 60 "$work.log"; status=1
   else
     tail -n 2 "$work.log"
