@@ -13,8 +13,10 @@ for f in build-fuzz/bin/fuzz_*; do
   [ -d "$seeds" ] && cp -r "$seeds"/. "$work"/
   echo "== $name for ${seconds}s"
   # Inputs are small, so memory must stay small too: an input that makes a
-  # reader take more than this is a finding, not noise.
-  if ! QT_QPA_PLATFORM=offscreen "$f" -max_total_time="$seconds" -rss_limit_mb=256 \
+  # reader take more than this is a finding, not noise. The sanitizer's
+  # quarantine of freed blocks is kept small so that it does not count as
+  # the reader's memory.
+  if ! QT_QPA_PLATFORM=offscreen ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=16" "$f" -max_total_time="$seconds" -rss_limit_mb=256 \
         -malloc_limit_mb=128 -print_final_stats=0 "$work" 2> "$work.log"; then
     tail -n 60 "$work.log"; status=1
   else
