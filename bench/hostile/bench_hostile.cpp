@@ -206,7 +206,7 @@ Run runQuiet(const QString& program, const QStringList& args) {
 int keepReader(const QString& path) {
     try {
         const parvell::ArchiveReader reader(path);
-        return reader.entries().isEmpty() ? 0 : 0;
+        return 0;
     } catch (const std::exception&) {
         return 1;
     }
