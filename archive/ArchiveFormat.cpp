@@ -10,6 +10,11 @@
 #include <cstring>
 #include <vector>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 void putName(char* field, const QByteArray& bytes) {
@@ -294,6 +299,10 @@ void inflateDevice(QIODevice& in, qint64 from, qint64 to, qint64 expected,
     }
     if (produced != expected)
         throw FormatError("the compressed data holds fewer bytes than the stated length");
+    // The stored length is part of the layout too: bytes after the end of
+    // the stream would be bytes that nothing describes.
+    if (!mayHoldMore && (f.zs.avail_in > 0 || inputLeft > 0))
+        throw FormatError("bytes follow the end of the compressed data");
 }
 
 QByteArray readRegistryBytes(QIODevice& in, qint64 from, qint64 to, qint32 count, bool compressed,
@@ -327,6 +336,81 @@ QByteArray readRegistryBytes(QIODevice& in, qint64 from, qint64 to, qint32 count
         },
         4096, true);
     return bytes;
+}
+
+void forEachRegistryRecord(QIODevice& in, qint64 from, qint64 to, qint32 count, bool compressed,
+                           const std::function<void(qint32 index, const char* record)>& onRecord) {
+    if (count < 0)
+        throw FormatError("negative entry count");
+    if (from < 0 || from > to)
+        throw FormatError("the registry lies outside the file");
+    constexpr int kRecordsPerPiece = 16;
+    constexpr int kPiece = kRecordsPerPiece * TZLBEntry::RecordSize;
+    const qint64 length = qint64(count) * TZLBEntry::RecordSize;
+    qint32 index = 0;
+    if (!compressed) {
+        if (length > to - from)
+            throw FormatError("the file ends inside the registry");
+        if (length < to - from)
+            throw FormatError("bytes follow the last registry record");
+        if (!in.seek(from))
+            throw FormatError("cannot seek to the registry");
+        std::vector<char> buffer(kPiece);
+        while (index < count) {
+            const int records = std::min(kRecordsPerPiece, count - index);
+            const qint64 want = qint64(records) * TZLBEntry::RecordSize;
+            if (in.read(buffer.data(), want) != want)
+                throw FormatError("the file ends inside the registry");
+            for (int r = 0; r < records; ++r)
+                onRecord(index++, buffer.data() + qint64(r) * TZLBEntry::RecordSize);
+        }
+        return;
+    }
+    // Pieces are filled whole, so each holds whole records; only the last
+    // piece of a stream that ends early can hold part of one, and then the
+    // inflation fails right after it.
+    inflateDevice(
+        in, from, to, length,
+        [&](const char* data, qint64 size) {
+            for (qint64 at = 0; at + TZLBEntry::RecordSize <= size; at += TZLBEntry::RecordSize)
+                onRecord(index++, data + at);
+        },
+        kPiece, false);
+}
+
+OpenOutcome openRegularFile(QFile& file, const QString& path, QString* why) {
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (why)
+            *why = qt_error_string(errno);
+        return OpenOutcome::Failed;
+    }
+    struct stat st {};
+    OpenOutcome outcome = OpenOutcome::Opened;
+    if (::fstat(fd, &st) != 0) {
+        if (why)
+            *why = qt_error_string(errno);
+        outcome = OpenOutcome::Failed;
+    } else if (S_ISDIR(st.st_mode)) {
+        outcome = OpenOutcome::Folder;
+    } else if (!S_ISREG(st.st_mode)) {
+        outcome = OpenOutcome::NotRegular;
+    }
+    if (outcome != OpenOutcome::Opened) {
+        ::close(fd);
+        return outcome;
+    }
+    // Reads of a regular file never wait anyway; the flag only mattered for
+    // the open.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (why)
+            *why = file.errorString();
+        ::close(fd);
+        return OpenOutcome::Failed;
+    }
+    return OpenOutcome::Opened;
 }
 
 } // namespace parvell::zlb

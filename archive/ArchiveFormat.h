@@ -11,6 +11,7 @@
 #include <functional>
 #include <stdexcept>
 
+class QFile;
 class QIODevice;
 
 // One registry record: 532 bytes on disk, little-endian whatever the host.
@@ -104,11 +105,29 @@ qint64 deflateDevice(QIODevice& in, qint64 length, QIODevice& out, int level,
 // Inflates the zlib stream that lies within [from, to) of `in`, producing
 // exactly `expected` bytes, which are passed to `sink` in pieces of at most
 // `piece` bytes. Throws FormatError when the stream is damaged, ends early,
-// runs past `to`, or holds more than `expected` bytes (unless `mayHoldMore`:
-// then it stops after the first `expected` bytes, as the registry is read).
+// runs past `to`, holds more than `expected` bytes or ends before `to`
+// (unless `mayHoldMore`: then it stops after the first `expected` bytes, as
+// the archive component reads its registry). Never produces more than one
+// byte beyond `expected`, and never hands that byte on.
 void inflateDevice(QIODevice& in, qint64 from, qint64 to, qint64 expected,
                    const std::function<void(const char* data, qint64 size)>& sink,
                    int piece = 65536, bool mayHoldMore = false);
+
+// Passes the `count` registry records that lie exactly in [from, to) of `in`
+// to `onRecord` one by one as they are inflated (or read, unless
+// `compressed`), so memory does not grow with the count. The records must
+// fill the range exactly: a stream that ends early or runs on, or bytes
+// before `to` that belong to no record, throw FormatError. Records already
+// handed on before such an error stay handed on.
+void forEachRegistryRecord(QIODevice& in, qint64 from, qint64 to, qint32 count, bool compressed,
+                           const std::function<void(qint32 index, const char* record)>& onRecord);
+
+// Opens `path` for reading only when it is a regular file. The type is
+// taken from the opened descriptor and the open itself does not wait, so a
+// pipe or device put in the file's place can never block the reader.
+// `why` (may be null) gets the system's reason when the open fails.
+enum class OpenOutcome { Opened, Folder, NotRegular, Failed };
+OpenOutcome openRegularFile(QFile& file, const QString& path, QString* why);
 
 // Reads `count` registry records that start at `from` (a position in `in`)
 // and end no later than `to`: inflated when `compressed`, else as they are.

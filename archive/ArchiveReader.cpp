@@ -18,32 +18,63 @@ using zlb::FormatError;
     throw ArchiveError((path + QStringLiteral(": ") + what).toStdString());
 }
 
-QString entryLabel(int index, const ArchiveEntryInfo& e) {
-    return QStringLiteral("entry %1 (\"%2\")").arg(index + 1).arg(e.name);
+bool isControl(char16_t c) {
+    return c < 0x20 || (c >= 0x7f && c <= 0x9f);
 }
 
+QString entryLabel(int index, const ArchiveEntryInfo& e) {
+    return QStringLiteral("entry %1 (\"%2\")").arg(index + 1).arg(printableName(e.name));
+}
+
+// A pipe or device would block or never end; only plain files are read.
 void openForReading(QFile& file, const QString& path) {
-    if (!file.open(QIODevice::ReadOnly))
-        fail(path, QStringLiteral("cannot be opened: ") + file.errorString());
+    QString why;
+    switch (zlb::openRegularFile(file, path, &why)) {
+    case zlb::OpenOutcome::Opened:
+        return;
+    case zlb::OpenOutcome::Folder:
+    case zlb::OpenOutcome::NotRegular:
+        fail(path, QStringLiteral("is not a regular file"));
+    case zlb::OpenOutcome::Failed:
+        break;
+    }
+    fail(path, QStringLiteral("cannot be opened: ") + why);
 }
 
 } // namespace
 
-ArchiveReader::ArchiveReader(const QString& path) : m_path(path) {
-    QFile file(path);
+QString printableName(const QString& name) {
+    if (!hasControlCharacters(name))
+        return name;
+    QString text;
+    text.reserve(name.size() + 16);
+    for (const QChar c : name) {
+        if (isControl(c.unicode()))
+            text += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            text += c;
+    }
+    return text;
+}
+
+bool hasControlCharacters(const QString& name) {
+    for (const QChar c : name)
+        if (isControl(c.unicode()))
+            return true;
+    return false;
+}
+
+ArchiveReader::ArchiveReader(const QString& path, Entries entries) : m_path(path) {
+    QFile file;
     openArchiveFile(file);
     const TZLBTrailer trailer = readTrailer(file);
     locateArchive(trailer);
-    readEntries(file, trailer);
+    readEntries(file, entries == Entries::Keep);
 }
 
-// A pipe or device would block or never end; only plain files are read.
 void ArchiveReader::openArchiveFile(QFile& file) {
-    const QFileInfo info(m_path);
-    if (!info.exists())
+    if (!QFileInfo(m_path).exists())
         fail(m_path, QStringLiteral("cannot be opened: no such file"));
-    if (!info.isFile())
-        fail(m_path, QStringLiteral("is not a regular file"));
     openForReading(file, m_path);
     m_fileSize = file.size();
     if (m_fileSize < TZLBTrailer::Size)
@@ -65,6 +96,16 @@ TZLBTrailer ArchiveReader::readTrailer(QFile& file) {
                          .arg(trailer.Count));
     if (trailer.RegistryOffset < 0 || (trailer.RegistryCompressed != 0 && trailer.RegistrySize < 0))
         fail(m_path, QStringLiteral("the archive trailer gives a negative registry position"));
+    // The writer knows only these two forms, and gives no size to a raw
+    // registry; anything else is a changed trailer, however the rest reads.
+    if (trailer.RegistryCompressed > 1)
+        fail(m_path, QStringLiteral("the archive trailer gives an unknown registry form (%1)")
+                         .arg(trailer.RegistryCompressed));
+    if (trailer.RegistryCompressed == 0 && trailer.RegistrySize != 0)
+        fail(m_path, QStringLiteral("the archive trailer gives a size (%1) to a raw registry")
+                         .arg(trailer.RegistrySize));
+    m_count = trailer.Count;
+    m_registryCompressed = trailer.RegistryCompressed != 0;
     return trailer;
 }
 
@@ -79,28 +120,51 @@ void ArchiveReader::locateArchive(const TZLBTrailer& trailer) {
         fail(m_path, QStringLiteral("the archive trailer points before the start of the file; "
                                     "this is not an archive or it is damaged"));
     m_dataAreaSize = trailer.RegistryOffset;
+    m_registryPos = m_archiveOffset + trailer.RegistryOffset;
 }
 
-void ArchiveReader::readEntries(QFile& file, const TZLBTrailer& trailer) {
-    QByteArray registry;
+void ArchiveReader::readEntries(QFile& file, bool keep) {
+    if (keep) {
+        // The count is only a claim: the lists grow with the records that
+        // are really there.
+        visitRegistry(file, [this](int, const TZLBEntry& r, const ArchiveEntryInfo& e) {
+            m_entries.append(e);
+            m_keys.append(zlb::asciiLower(r.FileName));
+        });
+    } else {
+        visitRegistry(file, {});
+    }
+}
+
+void ArchiveReader::visitRegistry(QFile& file, const RecordVisitor& visit) const {
     try {
-        const qint64 registryPos = m_archiveOffset + trailer.RegistryOffset;
-        registry = zlb::readRegistryBytes(file, registryPos, m_trailerPos, trailer.Count,
-                                          trailer.RegistryCompressed != 0, {});
+        zlb::forEachRegistryRecord(file, m_registryPos, m_trailerPos, m_count, m_registryCompressed,
+                                   [&](qint32 index, const char* bytes) {
+                                       const TZLBEntry r = TZLBEntry::fromBytes(bytes);
+                                       const ArchiveEntryInfo e = checkedEntry(index, r);
+                                       if (visit)
+                                           visit(index, r, e);
+                                   });
     } catch (const FormatError& e) {
-        fail(m_path, QStringLiteral("the archive registry cannot be read: %1")
-                         .arg(QString::fromStdString(e.what())));
+        fail(m_path, QStringLiteral("the archive registry cannot be read: %1 "
+                                    "(the trailer gives %2 entries)")
+                         .arg(QString::fromStdString(e.what()))
+                         .arg(m_count));
     }
-    m_entries.reserve(trailer.Count);
-    for (int i = 0; i < trailer.Count; ++i) {
-        const TZLBEntry r =
-            TZLBEntry::fromBytes(registry.constData() + qint64(i) * TZLBEntry::RecordSize);
-        m_entries.append(checkedEntry(i, r));
-        m_keys.append(zlb::asciiLower(r.FileName));
-    }
+}
+
+void ArchiveReader::forEachEntry(
+    const std::function<void(int index, const ArchiveEntryInfo&)>& visit) const {
+    QFile file;
+    openForReading(file, m_path);
+    if (file.size() != m_fileSize)
+        fail(m_path, QStringLiteral("the file changed while it was read"));
+    visitRegistry(file,
+                  [&](int index, const TZLBEntry&, const ArchiveEntryInfo& e) { visit(index, e); });
 }
 
 ArchiveEntryInfo ArchiveReader::checkedEntry(int index, const TZLBEntry& r) const {
+    // Names are decoded only here, record by record.
     ArchiveEntryInfo info;
     info.name = r.name();
     info.path = r.path();
@@ -129,10 +193,10 @@ int ArchiveReader::indexOf(const QString& name) const {
 void ArchiveReader::readEntryTo(int index, QIODevice& out) const {
     if (index < 0 || index >= m_entries.size())
         fail(m_path, QStringLiteral("there is no entry %1").arg(index + 1));
-    const ArchiveEntryInfo& e = m_entries[index];
-    QFile file(m_path);
-    openForReading(file, m_path);
+    readEntryTo(index, m_entries[index], out);
+}
 
+void ArchiveReader::readEntryTo(int index, const ArchiveEntryInfo& e, QIODevice& out) const {
     uLong crc = crc32(0L, Z_NULL, 0);
     auto sink = [&](const char* data, qint64 size) {
         crc = crc32(crc, reinterpret_cast<const Bytef*>(data), static_cast<uInt>(size));
@@ -140,26 +204,36 @@ void ArchiveReader::readEntryTo(int index, QIODevice& out) const {
             fail(m_path, entryLabel(index, e) + QStringLiteral(": cannot be written out: ") +
                              out.errorString());
     };
-    try {
-        const qint64 end = e.offset + e.storedSize;
-        if (e.compressed) {
-            zlb::inflateDevice(file, e.offset, end, e.size, sink);
-        } else {
-            if (!file.seek(e.offset))
-                throw FormatError("cannot seek to its data");
-            QByteArray buffer(zlb::BlockSize, Qt::Uninitialized);
-            qint64 left = e.size;
-            while (left > 0) {
-                const qint64 want = std::min<qint64>(left, buffer.size());
-                if (file.read(buffer.data(), want) != want)
-                    throw FormatError("the file ends inside its data");
-                sink(buffer.constData(), want);
-                left -= want;
+    // An empty raw entry has nothing to read, and no zlib stream is shorter
+    // than its 2-byte header and 4-byte check value: an archive of a great
+    // many such records is checked without opening the file for each.
+    if (e.compressed && e.storedSize < 6)
+        fail(m_path,
+             entryLabel(index, e) + QStringLiteral(" is damaged: the compressed data ends early"));
+    if (e.compressed || e.size > 0) {
+        QFile file;
+        openForReading(file, m_path);
+        try {
+            const qint64 end = e.offset + e.storedSize;
+            if (e.compressed) {
+                zlb::inflateDevice(file, e.offset, end, e.size, sink);
+            } else {
+                if (!file.seek(e.offset))
+                    throw FormatError("cannot seek to its data");
+                QByteArray buffer(zlb::BlockSize, Qt::Uninitialized);
+                qint64 left = e.size;
+                while (left > 0) {
+                    const qint64 want = std::min<qint64>(left, buffer.size());
+                    if (file.read(buffer.data(), want) != want)
+                        throw FormatError("the file ends inside its data");
+                    sink(buffer.constData(), want);
+                    left -= want;
+                }
             }
+        } catch (const FormatError& err) {
+            fail(m_path, entryLabel(index, e) + QStringLiteral(" is damaged: ") +
+                             QString::fromStdString(err.what()));
         }
-    } catch (const FormatError& err) {
-        fail(m_path, entryLabel(index, e) + QStringLiteral(" is damaged: ") +
-                         QString::fromStdString(err.what()));
     }
     if (static_cast<quint32>(crc) != e.crc)
         fail(m_path, entryLabel(index, e) +
@@ -183,8 +257,17 @@ QByteArray ArchiveReader::readEntry(int index) const {
     return bytes;
 }
 
+QByteArray ArchiveReader::readEntry(int index, qint64 maxSize) const {
+    if (index >= 0 && index < m_entries.size() && qint64(m_entries[index].size) > maxSize)
+        fail(m_path, entryLabel(index, m_entries[index]) +
+                         QStringLiteral(" is %1 bytes long; more than %2 bytes are not read")
+                             .arg(m_entries[index].size)
+                             .arg(maxSize));
+    return readEntry(index);
+}
+
 void ArchiveReader::verifyArchiveCrc() const {
-    QFile file(m_path);
+    QFile file;
     openForReading(file, m_path);
     quint32 crc = 0;
     try {

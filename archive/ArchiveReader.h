@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <stdexcept>
 
 class QFile;
@@ -27,30 +28,63 @@ struct ArchiveEntryInfo {
     QString path; // stored directory part; empty unless paths were saved
 };
 
+// Makes a stored name safe to print on a terminal: C0 controls, DEL and C1
+// controls become \xNN, so a hostile name cannot send escape sequences.
+QString printableName(const QString& name);
+
+// Whether a stored name holds any character that printableName escapes.
+bool hasControlCharacters(const QString& name);
+
 // Reads an archive without a window and without the component's events.
 // Every count, offset and size taken from the file is checked before use,
-// so a damaged or hostile file gives an ArchiveError and nothing worse.
+// and the fields that describe the layout must agree with each other, so a
+// damaged or hostile file gives an ArchiveError and nothing worse. The
+// registry is read record by record as it is inflated: what it claims or
+// inflates to never decides how much memory is used.
 class ArchiveReader {
 public:
+    // Keep: entries() holds every entry. Check: every entry is read and
+    // checked, but none is kept; forEachEntry hands them out again, so
+    // memory does not grow with the number of entries.
+    enum class Entries { Keep, Check };
+
     // Finds the archive at the end of `path` (a bare archive or any bytes
     // followed by one, such as a built screensaver) by the trailer rule;
     // reads and checks trailer and registry. Throws ArchiveError whose text
     // names what is wrong.
-    explicit ArchiveReader(const QString& path);
+    explicit ArchiveReader(const QString& path, Entries entries = Entries::Keep);
 
+    // Every entry with Entries::Keep; empty with Entries::Check.
     const QList<ArchiveEntryInfo>& entries() const { return m_entries; }
 
+    int entryCount() const { return m_count; }
+
+    // Calls `visit` with each entry in archive order, read once more from
+    // the registry. Throws ArchiveError when the file no longer reads as it
+    // did when it was opened (anything `visit` throws passes through).
+    void forEachEntry(const std::function<void(int index, const ArchiveEntryInfo&)>& visit) const;
+
     // ASCII case-insensitive look-up of an entry's name; -1 if absent.
+    // Needs Entries::Keep.
     int indexOf(const QString& name) const;
 
     // Reads, inflates and checks size and CRC of one entry. Thread-safe:
     // each call opens its own file handle, so a worker thread can use it.
+    // Needs Entries::Keep.
     QByteArray readEntry(int index) const;
+
+    // The same, but an entry whose stated size is above `maxSize` is refused
+    // with an ArchiveError before anything is read, so that reading a small
+    // text (the show's "Options.ini") cannot be made to take much memory.
+    QByteArray readEntry(int index, qint64 maxSize) const;
 
     // The same, written to `out` piece by piece so that memory stays bounded
     // for large entries. On an error part of the content may have been
-    // written already.
+    // written already. Nothing is inflated beyond the stated size.
     void readEntryTo(int index, QIODevice& out) const;
+
+    // The same for an entry handed out by forEachEntry.
+    void readEntryTo(int index, const ArchiveEntryInfo& entry, QIODevice& out) const;
 
     // The archive-wide CRC of the trailer; throws ArchiveError.
     void verifyArchiveCrc() const;
@@ -65,7 +99,11 @@ private:
     void openArchiveFile(QFile& file);
     TZLBTrailer readTrailer(QFile& file);
     void locateArchive(const TZLBTrailer& trailer);
-    void readEntries(QFile& file, const TZLBTrailer& trailer);
+    void readEntries(QFile& file, bool keep);
+
+    using RecordVisitor =
+        std::function<void(int index, const TZLBEntry& record, const ArchiveEntryInfo& entry)>;
+    void visitRegistry(QFile& file, const RecordVisitor& visit) const;
     ArchiveEntryInfo checkedEntry(int index, const TZLBEntry& record) const;
 
     QString m_path;
@@ -73,6 +111,9 @@ private:
     qint64 m_archiveOffset = 0;
     qint64 m_dataAreaSize = 0;
     qint64 m_trailerPos = 0;
+    qint64 m_registryPos = 0;
+    bool m_registryCompressed = false;
+    qint32 m_count = 0;
     quint32 m_crc = 0;
     QList<ArchiveEntryInfo> m_entries;
     QList<QByteArray> m_keys; // lowered raw names, for indexOf

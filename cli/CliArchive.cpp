@@ -59,22 +59,23 @@ int listArchive(const QStringList& args, QTextStream& out, QTextStream& err) {
     if (!expectArgs(args, 1, "--list FILE", err))
         return 1;
     try {
-        const ArchiveReader reader(args[0]);
+        const ArchiveReader reader(args[0], ArchiveReader::Entries::Check);
         out << QStringLiteral("%1 %2 %3 %4  %5\n")
                    .arg(QStringLiteral("Size"), 10)
                    .arg(QStringLiteral("Stored"), 10)
                    .arg(QStringLiteral("Form"), -10)
                    .arg(QStringLiteral("CRC"), -8)
                    .arg(QStringLiteral("Name"));
-        for (const ArchiveEntryInfo& e : reader.entries())
+        reader.forEachEntry([&](int, const ArchiveEntryInfo& e) {
             out << QStringLiteral("%1 %2 %3 %4  %5\n")
                        .arg(e.size, 10)
                        .arg(e.storedSize, 10)
                        .arg(e.compressed ? QStringLiteral("compressed") : QStringLiteral("raw"),
                             -10)
                        .arg(e.crc, 8, 16, QLatin1Char('0'))
-                       .arg(e.path + e.name);
-        out << countText(reader.entries().size()) << "\n";
+                       .arg(printableName(e.path + e.name));
+        });
+        out << countText(reader.entryCount()) << "\n";
         return 0;
     } catch (const std::exception& e) {
         err << what(e) << "\n";
@@ -86,7 +87,7 @@ int verifyArchive(const QStringList& args, QTextStream& out, QTextStream& err) {
     if (!expectArgs(args, 1, "--verify FILE", err))
         return 1;
     try {
-        const ArchiveReader reader(args[0]);
+        const ArchiveReader reader(args[0], ArchiveReader::Entries::Check);
         int problems = 0;
         try {
             reader.verifyArchiveCrc();
@@ -94,22 +95,22 @@ int verifyArchive(const QStringList& args, QTextStream& out, QTextStream& err) {
             err << what(e) << "\n";
             ++problems;
         }
-        for (int i = 0; i < reader.entries().size(); ++i) {
-            Discard sink;
-            sink.open(QIODevice::WriteOnly);
+        Discard sink;
+        sink.open(QIODevice::WriteOnly);
+        reader.forEachEntry([&](int i, const ArchiveEntryInfo& entry) {
             try {
-                reader.readEntryTo(i, sink);
+                reader.readEntryTo(i, entry, sink);
             } catch (const ArchiveError& e) {
                 err << what(e) << "\n";
                 ++problems;
             }
-        }
+        });
         if (problems > 0) {
             err << args[0] << ": damaged (" << problems
                 << (problems == 1 ? " problem" : " problems") << ")\n";
             return 1;
         }
-        out << args[0] << ": sound, " << countText(reader.entries().size()) << "\n";
+        out << args[0] << ": sound, " << countText(reader.entryCount()) << "\n";
         return 0;
     } catch (const std::exception& e) {
         err << what(e) << "\n";
@@ -121,7 +122,7 @@ int extractArchive(const QStringList& args, QTextStream& out, QTextStream& err) 
     if (!expectArgs(args, 2, "--extract FILE DIR", err))
         return 1;
     try {
-        const ArchiveReader reader(args[0]);
+        const ArchiveReader reader(args[0], ArchiveReader::Entries::Check);
         const QString dirPath = args[1];
         if (!QDir().mkpath(dirPath) || !QFileInfo(dirPath).isDir()) {
             err << dirPath << ": cannot create the folder\n";
@@ -129,14 +130,21 @@ int extractArchive(const QStringList& args, QTextStream& out, QTextStream& err) 
         }
         const QDir dir(dirPath);
         int problems = 0;
-        for (int i = 0; i < reader.entries().size(); ++i) {
-            const ArchiveEntryInfo& entry = reader.entries()[i];
+        reader.forEachEntry([&](int i, const ArchiveEntryInfo& entry) {
             const QString name = safeName(entry);
             if (name.isEmpty()) {
-                err << args[0] << ": entry " << i + 1 << " (\"" << entry.name
+                err << args[0] << ": entry " << i + 1 << " (\"" << printableName(entry.name)
                     << "\") has no usable file name; skipped\n";
                 ++problems;
-                continue;
+                return;
+            }
+            // Such a name would reach the terminal with every later listing
+            // of the folder.
+            if (hasControlCharacters(name)) {
+                err << args[0] << ": entry " << i + 1 << " (\"" << printableName(entry.name)
+                    << "\") has control characters in its name; skipped\n";
+                ++problems;
+                return;
             }
             const QString target = dir.filePath(name);
             QFile file(target);
@@ -149,10 +157,10 @@ int extractArchive(const QStringList& args, QTextStream& out, QTextStream& err) 
                             : file.errorString())
                     << "\n";
                 ++problems;
-                continue;
+                return;
             }
             try {
-                reader.readEntryTo(i, file);
+                reader.readEntryTo(i, entry, file);
                 if (!file.flush())
                     throw ArchiveError(
                         (target + QStringLiteral(": cannot be written: ") + file.errorString())
@@ -165,7 +173,7 @@ int extractArchive(const QStringList& args, QTextStream& out, QTextStream& err) 
                 err << what(e) << "\n";
                 ++problems;
             }
-        }
+        });
         return problems > 0 ? 1 : 0;
     } catch (const std::exception& e) {
         err << what(e) << "\n";

@@ -6,6 +6,10 @@ class QTextStream;
 
 namespace parvell::cli {
 
+// Stored names come from the file: every name these commands print has its
+// control characters shown as \xNN, and memory stays the same whatever
+// number of entries the archive holds or claims.
+
 // parvell --list FILE: one line per entry of an archive or of a file that
 // ends with one (a built screensaver). Returns the exit status.
 int listArchive(const QStringList& args, QTextStream& out, QTextStream& err);
@@ -15,7 +19,8 @@ int listArchive(const QStringList& args, QTextStream& out, QTextStream& err);
 int verifyArchive(const QStringList& args, QTextStream& out, QTextStream& err);
 
 // parvell --extract FILE DIR: writes each entry into DIR under the name
-// part of its stored name, never outside DIR and never over a file.
+// part of its stored name, never outside DIR and never over a file; a name
+// with control characters is not used as a file name.
 int extractArchive(const QStringList& args, QTextStream& out, QTextStream& err);
 
 // The same, on the process's standard output and error.

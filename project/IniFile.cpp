@@ -3,6 +3,8 @@
 #include "project/ProjectError.h"
 #include "project/uFileUtils.h"
 
+#include "archive/ArchiveFormat.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -36,6 +38,15 @@ bool isWriteProtected(const QString& fileName) {
 
 } // namespace
 
+TProjectError TIniFile::tooLarge(const QString& fileName, qint64 size) {
+    return TProjectError(
+        QStringLiteral("Cannot read file %1: it is %2 bytes long, more than a project file "
+                       "may be (%3 bytes)")
+            .arg(fileName)
+            .arg(size)
+            .arg(kMaxFileBytes));
+}
+
 TIniFile TIniFile::load(const QString& fileName) {
     TIniFile ini;
     ini.m_fileName = fileName;
@@ -50,14 +61,29 @@ TIniFile TIniFile::load(const QString& fileName) {
     if (info.exists() && !info.isFile())
         throw TProjectError(
             QStringLiteral("Cannot open file %1: it is not a regular file").arg(fileName));
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    QString why;
+    switch (parvell::zlb::openRegularFile(file, fileName, &why)) {
+    case parvell::zlb::OpenOutcome::Opened:
+        break;
+    case parvell::zlb::OpenOutcome::Folder:
+        throw TProjectError(QStringLiteral("Cannot open file %1: it is a folder").arg(fileName));
+    case parvell::zlb::OpenOutcome::NotRegular:
         throw TProjectError(
-            QStringLiteral("Cannot open file %1: %2").arg(fileName, file.errorString()));
-    const QByteArray bytes = file.readAll();
+            QStringLiteral("Cannot open file %1: it is not a regular file").arg(fileName));
+    case parvell::zlb::OpenOutcome::Failed:
+        throw TProjectError(QStringLiteral("Cannot open file %1: %2").arg(fileName, why));
+    }
+    if (file.size() > kMaxFileBytes)
+        throw tooLarge(fileName, file.size());
+    // One byte more than allowed tells a file that grew since its size was
+    // taken from one that fits.
+    const QByteArray bytes = file.read(kMaxFileBytes + 1);
     if (file.error() != QFileDevice::NoError)
         throw TProjectError(
             QStringLiteral("Cannot read file %1: %2").arg(fileName, file.errorString()));
+    if (bytes.size() > kMaxFileBytes)
+        throw tooLarge(fileName, bytes.size());
     ini.parse(bytes);
     return ini;
 }

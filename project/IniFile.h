@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+class TProjectError;
+
 // The INI dialect of project files, kept byte for byte as the tool has
 // always read and written it:
 //  - a carriage return or a line feed ends a line (a line feed right after a
@@ -22,12 +24,18 @@
 class TIniFile {
 public:
     static constexpr int kMaxLineBytes = 255;
+    // Project files and "Options.ini" are small text: 30,000 pictures with
+    // paths of 255 bytes make about 8 MB. Anything larger is refused unread,
+    // as its parsed lines would take many times its size in memory.
+    static constexpr qint64 kMaxFileBytes = 8 * 1024 * 1024;
 
     // An empty file that will be written to fileName.
     TIniFile() = default;
 
     // Reads fileName; a missing file or an empty name gives no sections.
-    // Throws TProjectError when the file exists but cannot be read.
+    // Throws TProjectError when the file exists but cannot be read, is not
+    // a regular file (a pipe is refused without waiting on it) or is larger
+    // than kMaxFileBytes.
     static TIniFile load(const QString& fileName);
     // Reads bytes already in memory; never throws.
     static TIniFile fromBytes(const QByteArray& bytes);
@@ -61,6 +69,9 @@ public:
     // or up to 8 hexadecimal digits after "$" or "0x"; anything else, or a
     // decimal value outside 32 bits, gives the default.
     static qint32 parseInteger(const QByteArray& text, qint32 defaultValue);
+
+    // The error for a file of `size` bytes, above kMaxFileBytes.
+    static TProjectError tooLarge(const QString& fileName, qint64 size);
 
 private:
     struct Section {

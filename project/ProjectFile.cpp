@@ -1,7 +1,10 @@
 #include "project/ProjectFile.h"
 
 #include "project/IniFile.h"
+#include "project/ProjectError.h"
 #include "project/uRGBHLS.h"
+
+static_assert(MaxProjectFileBytes == TIniFile::kMaxFileBytes);
 
 namespace {
 
@@ -60,7 +63,9 @@ TProjectOptions ProjectReadingDefaults() {
     return readOptions(TIniFile::fromBytes({}));
 }
 
-TProjectData ReadProjectData(const QByteArray& bytes) {
+TProjectData ReadProjectData(const QByteArray& bytes, const QString& name) {
+    if (bytes.size() > MaxProjectFileBytes)
+        throw TIniFile::tooLarge(name, bytes.size());
     const TIniFile ini = TIniFile::fromBytes(bytes);
     return readData(ini, ini.sectionLineCount(kFiles));
 }

@@ -29,10 +29,18 @@ struct TProjectData {
 // when the file exists but cannot be read.
 TProjectData ReadProjectFile(const QString& fileName);
 
+// Project files and "Options.ini" are refused above this size (8 MiB), as
+// their parsed lines take many times their size in memory. A reader that
+// takes the bytes from elsewhere checks the size it is given before it
+// reads them (ArchiveReader::readEntry(index, MaxProjectFileBytes)).
+inline constexpr qint64 MaxProjectFileBytes = 8 * 1024 * 1024;
+
 // The same reading rules applied to the bytes of a project file already in
 // memory (the screensaver engine gets "Options.ini" out of its archive).
-// Never throws.
-TProjectData ReadProjectData(const QByteArray& bytes);
+// Throws TProjectError naming `name` only when there are more than
+// MaxProjectFileBytes bytes.
+TProjectData ReadProjectData(const QByteArray& bytes,
+                             const QString& name = QStringLiteral("Options.ini"));
 
 // The options a project file yields when it sets none of them: centred,
 // the first transition, ten seconds. They differ from a fresh window's.

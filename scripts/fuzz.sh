@@ -12,8 +12,13 @@ for f in build-fuzz/bin/fuzz_*; do
   work=$(mktemp -d)
   [ -d "$seeds" ] && cp -r "$seeds"/. "$work"/
   echo "== $name for ${seconds}s"
-  if ! QT_QPA_PLATFORM=offscreen "$f" -max_total_time="$seconds" -rss_limit_mb=2048 \
-        -print_final_stats=0 "$work" 2> "$work.log"; then
+  # Inputs are small, so memory must stay small too: one allocation above
+  # 128 MB, or a process above 512 MB, is a finding, not noise. A sanitized
+  # Qt process alone grows to about 200 MB over a few minutes without any
+  # input needing it, and the sanitizer's quarantine of freed blocks is kept
+  # small, so neither counts as a reader's memory.
+  if ! QT_QPA_PLATFORM=offscreen ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=16" "$f" -max_total_time="$seconds" -rss_limit_mb=512 \
+        -malloc_limit_mb=128 -print_final_stats=0 "$work" 2> "$work.log"; then
     tail -n 60 "$work.log"; status=1
   else
     tail -n 2 "$work.log"

@@ -21,6 +21,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const parvell::ArchiveError&) {
     }
 
+    // The commands' way: nothing kept, every entry handed out again.
+    try {
+        const parvell::ArchiveReader reader(path, parvell::ArchiveReader::Entries::Check);
+        int seen = 0;
+        reader.forEachEntry([&](int index, const parvell::ArchiveEntryInfo& e) {
+            if (index != seen++)
+                std::abort();
+            parvell::printableName(e.path + e.name);
+        });
+        if (seen != reader.entryCount())
+            std::abort();
+    } catch (const parvell::ArchiveError&) {
+    }
+
     TZLBArchive archive;
     archive.OnProgress = [](const QString&, int pct) {
         if (pct < 0 || pct > 100)

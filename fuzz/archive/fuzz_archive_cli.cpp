@@ -7,9 +7,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString path = fuzzInputFile(data, size);
-    QString text;
-    QTextStream out(&text);
-    QTextStream err(&text);
+    // What the commands print is thrown away, so that memory measures the
+    // commands rather than a transcript that grows with the entries.
+    static QFile sink(QStringLiteral("/dev/null"));
+    if (!sink.isOpen() && !sink.open(QIODevice::WriteOnly))
+        std::abort();
+    QTextStream out(&sink);
+    QTextStream err(&sink);
     const int listed = parvell::cli::listArchive({path}, out, err);
     const int verified = parvell::cli::verifyArchive({path}, out, err);
     if ((listed != 0 && listed != 1) || (verified != 0 && verified != 1))

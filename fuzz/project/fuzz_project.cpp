@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the project-file reader, as the screensaver
-// engine does with the "Options.ini" it finds in its own archive.
+// engine does with the "Options.ini" it finds in its own archive. Inputs stay
+// far below the size above which the reader refuses them.
 
 #include "project/IniFile.h"
 #include "project/ProjectFile.h"

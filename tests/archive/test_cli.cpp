@@ -190,3 +190,103 @@ TEST(ArchiveCli, WrongArgumentsGiveUsageAndStatus1) {
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.err.contains("--extract FILE DIR"));
 }
+
+// Every field that describes the layout is checked against the others or
+// covered by a CRC, so --verify sees any single changed byte. Only these
+// trailer fields carry nothing a reader needs: Tag (always 1, never tested)
+// and the 15 reserved bytes.
+TEST(ArchiveCli, VerifySeesEveryChangedByteOutsideTheUncheckedFields) {
+    const QString dir = freshDir();
+    writeFile(dir + "/Options.ini", textBytes(300));
+    writeFile(dir + "/b.png", randomBytes(40));
+    writeFile(dir + "/empty.png", "");
+    const QString packed = dir + "/packed.cab";
+    packFiles(packed, {dir + "/Options.ini", dir + "/b.png", dir + "/empty.png"});
+    struct Shape {
+        const char* what;
+        QByteArray bytes;
+    };
+    for (const Shape& shape :
+         {Shape{"as written", readFile(packed)},
+          Shape{"raw registry", handMadeArchive({{"a.png", "AAAA"}, {"b.png", ""}}, false)}}) {
+        SCOPED_TRACE(shape.what);
+        const QByteArray& good = shape.bytes;
+        const qint64 trailer = good.size() - 36;
+        auto unchecked = [&](qint64 at) {
+            const qint64 field = at - trailer;
+            return (field >= 8 && field < 12) || (field >= 21 && field < 36);
+        };
+        const QString path = dir + "/changed.cab";
+        writeFile(path, good);
+        ASSERT_EQ(run(parvell::cli::verifyArchive, {path}).status, 0);
+        int missed = 0;
+        for (qint64 at = 0; at < good.size(); ++at) {
+            if (unchecked(at))
+                continue;
+            // One bit, all bits, and one more: a count lowered by one is
+            // the change that once went unseen.
+            for (const auto change : {0x01, 0x80, 0xff, 0x100}) {
+                QByteArray bytes = good;
+                bytes[at] = change == 0x100 ? char(bytes[at] - 1) : char(bytes[at] ^ change);
+                writeFile(path, bytes);
+                const CliRun r = run(parvell::cli::verifyArchive, {path});
+                if (r.status != 1 && ++missed <= 5)
+                    ADD_FAILURE() << "byte " << at << " (" << at - trailer << " from the trailer)"
+                                  << " changed by " << change << " passes: " << r.out.toStdString();
+            }
+        }
+        EXPECT_EQ(missed, 0);
+    }
+}
+
+// Stored names come from the file: none of them reaches the terminal with
+// its control characters, and none becomes a file name.
+TEST(ArchiveCli, ControlCharactersInNamesAreEscapedAndNotExtracted) {
+    const QString dir = freshDir();
+    const QString archive = dir + "/names.cab";
+    QByteArray bytes = handMadeArchive({
+        {"bell\x07.png", "1"},
+        {"red\x1b[31m.png", "2"},
+        {"del\x7f.png", "3"},
+        {"csi\xc2\x9b"
+         "2J.png",
+         "4"}, // U+009B, a C1 control
+        {"fine.png", "5"},
+    });
+    writeFile(archive, bytes);
+    auto hasControls = [](const QString& text) {
+        for (const QChar c : text)
+            if (c != QLatin1Char('\n') &&
+                (c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() <= 0x9f)))
+                return true;
+        return false;
+    };
+
+    const CliRun list = run(parvell::cli::listArchive, {archive});
+    EXPECT_EQ(list.status, 0);
+    for (const char* shown :
+         {"bell\\x07.png", "red\\x1b[31m.png", "del\\x7f.png", "csi\\x9b2J.png", "fine.png"})
+        EXPECT_TRUE(list.out.contains(QString::fromUtf8(shown))) << shown << list.out.toStdString();
+    EXPECT_FALSE(hasControls(list.out + list.err)) << list.out.toStdString();
+
+    // Every content damaged, so that --verify names each entry.
+    QByteArray damaged = bytes;
+    for (int i = 0; i < 5; ++i)
+        damaged[i] = 'X';
+    fixCrc(damaged);
+    const QString bad = dir + "/damaged.cab";
+    writeFile(bad, damaged);
+    const CliRun verify = run(parvell::cli::verifyArchive, {bad});
+    EXPECT_EQ(verify.status, 1);
+    EXPECT_TRUE(verify.err.contains("red\\x1b[31m.png")) << verify.err.toStdString();
+    EXPECT_FALSE(hasControls(verify.out + verify.err)) << verify.err.toStdString();
+
+    const QString out = dir + "/out";
+    const CliRun extract = run(parvell::cli::extractArchive, {archive, out});
+    EXPECT_EQ(extract.status, 1);
+    EXPECT_EQ(extract.err.count("has control characters in its name; skipped"), 4)
+        << extract.err.toStdString();
+    EXPECT_FALSE(hasControls(extract.out + extract.err)) << extract.err.toStdString();
+    EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"fine.png"});
+}

@@ -5,6 +5,7 @@
 
 #include "archive/ArchiveReader.h"
 
+#include <QBuffer>
 #include <gtest/gtest.h>
 
 using namespace parvell::test;
@@ -191,18 +192,48 @@ TEST(ArchiveReading, HostileFilesGiveAnErrorThatNamesTheProblem) {
                   "damaged"});
     cases.append(
         {"raw bytes read as a stream", withRecord([](QByteArray& r) { r[528] = 0; }), "damaged"});
-    {
-        // The compressed entry of a real archive, told it holds one byte
-        // less than its stream gives.
-        QByteArray b = good;
-        const qint64 rec = 0;
+    // The real archive with its registry records changed and compressed
+    // anew, so that only the changed field is wrong.
+    auto withRecords = [&](const std::function<void(QByteArray&)>& change) {
         QByteArray records = zlibUncompress(raw.registryStream, 2 * 532);
-        poke32(records, rec + 512, quint32(raw.records[0].FileSize - 1));
+        change(records);
         const QByteArray stream = zlibCompress(records, 9);
-        b = b.left(raw.trailer.RegistryOffset) + stream + b.right(36);
+        QByteArray b = good.left(raw.trailer.RegistryOffset) + stream + good.right(36);
         poke32(b, b.size() - 36 + 12, quint32(stream.size()));
         fixCrc(b);
-        cases.append({"stream longer than its size", b, "more than"});
+        return b;
+    };
+    // The compressed entry of a real archive, told it holds one byte less
+    // than its stream gives.
+    cases.append({"stream longer than its size", withRecords([&](QByteArray& r) {
+                      poke32(r, 512, quint32(raw.records[0].FileSize - 1));
+                  }),
+                  "more than"});
+    // Its stored bytes reach one byte past the end of its stream.
+    cases.append({"bytes after an entry's stream", withRecords([&](QByteArray& r) {
+                      poke32(r, 516, quint32(raw.records[0].StoredSize + 1));
+                  }),
+                  "bytes follow"});
+    {
+        QByteArray b = good;
+        poke32(b, t + 4, 1);
+        cases.append({"count one lower than the records", b, "the trailer gives 1 entries"});
+    }
+    {
+        QByteArray b = good.left(t) + QByteArray(1, 'x') + good.right(36);
+        poke32(b, t + 1 + 12, quint32(raw.trailer.RegistrySize + 1));
+        fixCrc(b);
+        cases.append({"a byte between registry and trailer", b, "bytes follow"});
+    }
+    {
+        QByteArray b = good;
+        b[t + 20] = 2;
+        cases.append({"unknown registry form", b, "unknown registry form (2)"});
+    }
+    {
+        QByteArray b = handMadeArchive({{"a.png", "AAAA"}}, false);
+        poke32(b, b.size() - 36 + 12, 5);
+        cases.append({"raw registry with a size", b, "size (5) to a raw registry"});
     }
 
     for (const Case& c : cases) {
@@ -223,4 +254,94 @@ TEST(ArchiveReading, LookUpIgnoresAsciiCaseOnly) {
     EXPECT_EQ(r.indexOf(QString::fromUtf8("\xc3\x89T\xc3\xa9.png")), 1);
     EXPECT_EQ(r.indexOf(QString::fromUtf8("\xc3\xa9t\xc3\xa9.png")), -1) << "only A-Z fold";
     EXPECT_EQ(r.indexOf("missing"), -1);
+}
+
+// The commands read an archive without keeping its entries; they must see
+// the same entries, in order, as a reader that keeps them.
+TEST(ArchiveReading, CheckingWithoutKeepingSeesTheSameEntries) {
+    const QString path = soundArchive(freshDir());
+    const ArchiveReader kept(path);
+    const ArchiveReader checked(path, ArchiveReader::Entries::Check);
+    EXPECT_TRUE(checked.entries().isEmpty());
+    EXPECT_EQ(checked.entryCount(), 2);
+    QList<int> seen;
+    checked.forEachEntry([&](int index, const parvell::ArchiveEntryInfo& e) {
+        seen.append(index);
+        EXPECT_EQ(e.name, kept.entries()[index].name);
+        EXPECT_EQ(e.offset, kept.entries()[index].offset);
+        QByteArray content;
+        QBuffer buffer(&content);
+        buffer.open(QIODevice::WriteOnly);
+        checked.readEntryTo(index, e, buffer);
+        EXPECT_EQ(content, kept.readEntry(index));
+    });
+    EXPECT_EQ(seen, (QList<int>{0, 1}));
+}
+
+// A registry of many records is read piece by piece: a count that is off
+// by one is damage however many records there are.
+TEST(ArchiveReading, AManyRecordRegistryMustHoldExactlyItsCount) {
+    const int count = 20000;
+    const QByteArray records(qint64(count) * 532, '\0');
+    const QByteArray stream = zlibCompress(records, 9);
+    for (const qint32 claimed : {count - 1, count, count + 1}) {
+        SCOPED_TRACE(claimed);
+        QByteArray trailer(36, '\0');
+        poke32(trailer, 4, quint32(claimed));
+        poke32(trailer, 12, quint32(stream.size()));
+        trailer[20] = 1;
+        QByteArray bytes = stream + trailer;
+        fixCrc(bytes);
+        const QString path = freshDir() + "/many.cab";
+        writeFile(path, bytes);
+        if (claimed == count) {
+            const ArchiveReader r(path, ArchiveReader::Entries::Check);
+            EXPECT_EQ(r.entryCount(), count);
+            int visited = 0;
+            r.forEachEntry([&](int, const parvell::ArchiveEntryInfo&) { ++visited; });
+            EXPECT_EQ(visited, count);
+        } else {
+            EXPECT_NE(readerError(path).find("registry cannot be read"), std::string::npos);
+        }
+    }
+}
+
+// An entry is never inflated past its stated size, and a short text is not
+// read at all when it states more than the caller allows.
+TEST(ArchiveReading, AnEntryIsNotInflatedPastItsStatedSize) {
+    const QByteArray content(4 * 1024 * 1024, 'z');
+    const QByteArray stream = zlibCompress(content, 9);
+    QByteArray rec(532, '\0');
+    rec[0] = 11;
+    rec.replace(1, 11, "Options.ini");
+    poke32(rec, 512, 100);
+    poke32(rec, 516, quint32(stream.size()));
+    poke32(rec, 524, zlibCrc(content.left(100)));
+    QByteArray trailer(36, '\0');
+    poke32(trailer, 4, 1);
+    poke32(trailer, 16, quint32(stream.size()));
+    QByteArray bytes = stream + rec + trailer;
+    fixCrc(bytes);
+    const QString path = freshDir() + "/bomb.cab";
+    writeFile(path, bytes);
+
+    const ArchiveReader r(path);
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    try {
+        r.readEntryTo(0, buffer);
+        ADD_FAILURE() << "a stream longer than its stated size was accepted";
+    } catch (const ArchiveError& e) {
+        EXPECT_NE(std::string(e.what()).find("more than the stated length"), std::string::npos);
+    }
+    EXPECT_LE(out.size(), 100);
+
+    try {
+        r.readEntry(0, 99);
+        ADD_FAILURE() << "an entry above the limit was read";
+    } catch (const ArchiveError& e) {
+        EXPECT_NE(std::string(e.what()).find("Options.ini"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("more than 99 bytes"), std::string::npos) << e.what();
+    }
 }

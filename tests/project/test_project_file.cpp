@@ -219,6 +219,45 @@ TEST(ProjectRead, AFolderOrAPipeIsAnErrorNamingIt) {
     }
 }
 
+// Project files are small text; a larger one (here mostly a hole, so the
+// test writes little) is refused by its size before anything is read.
+TEST(ProjectRead, AFileAboveTheSizeLimitIsRefusedNamingIt) {
+    const QString path = freshDir() + "/big.pvpr";
+    for (const qint64 size :
+         {TIniFile::kMaxFileBytes, TIniFile::kMaxFileBytes + 1, qint64(100) * 1024 * 1024}) {
+        SCOPED_TRACE(size);
+        writeFile(path, onePicture("Random=1\r\n"));
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(f.resize(size));
+        }
+        if (size <= TIniFile::kMaxFileBytes) {
+            EXPECT_TRUE(ReadProjectFile(path).Options.Random);
+            continue;
+        }
+        try {
+            ReadProjectFile(path);
+            ADD_FAILURE() << "no error";
+        } catch (const std::exception& e) {
+            const QString text = QString::fromUtf8(e.what());
+            EXPECT_TRUE(text.startsWith("Cannot read file " + path + ": it is " +
+                                        QString::number(size) + " bytes long"))
+                << e.what();
+        }
+    }
+
+    // The same limit for the bytes the engine takes out of its archive.
+    EXPECT_NO_THROW(ReadProjectData(QByteArray(MaxProjectFileBytes, '\n')));
+    try {
+        ReadProjectData(QByteArray(MaxProjectFileBytes + 1, '\n'));
+        ADD_FAILURE() << "no error";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith("Cannot read file Options.ini: "))
+            << e.what();
+    }
+}
+
 TEST(ProjectRead, AHugeNumberDoesNotExhaustMemory) {
     const TProjectData data =
         ReadProjectData("[Header]\r\nNumber=2000000000\r\n[Files]\r\n0=/a\r\n");
