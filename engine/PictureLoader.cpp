@@ -4,12 +4,15 @@
 
 #include <decoders/PictureDecoder.h>
 
+#include <QBuffer>
+
 namespace parvell::engine {
 
 PictureLoader::PictureLoader(std::shared_ptr<const ShowSource> show) : m_show(std::move(show)) {}
 
-void PictureLoader::load(int token, int entry, QSize framePixels) {
-    const ArchiveEntryInfo& info = m_show->archive->entries().at(entry);
+void PictureLoader::load(int token, int picture, QSize framePixels) {
+    const int entry = m_show->pictures.at(picture);
+    const ArchiveEntryInfo& info = m_show->pictureEntries.at(picture);
     // The stated size comes from the file; reading is what would cost the
     // memory, so an entry no picture needs is skipped unread. The reader
     // never inflates past the stated size.
@@ -25,7 +28,9 @@ void PictureLoader::load(int token, int entry, QSize framePixels) {
     try {
         // Checks size and CRC of this entry, so a damaged one never reaches
         // a decoder.
-        bytes = m_show->archive->readEntry(entry);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        m_show->archive->readEntryTo(entry, info, buffer);
     } catch (const std::exception& e) {
         emit failed(token, QString::fromUtf8(e.what()));
         return;

@@ -19,8 +19,9 @@ public:
     explicit PictureLoader(std::shared_ptr<const ShowSource> show);
 
 public slots:
-    // `token` comes back with the answer so that stale answers can be told.
-    void load(int token, int entry, QSize framePixels);
+    // `picture` is a position in the show's list of pictures; `token` comes
+    // back with the answer so that stale answers can be told.
+    void load(int token, int picture, QSize framePixels);
 
 signals:
     void loaded(int token, QImage frame);

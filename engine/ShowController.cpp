@@ -95,7 +95,7 @@ void ShowController::requestNext() {
     }
     m_next = next;
     m_phase = m_shown < 0 ? Phase::LoadingFirst : Phase::LoadingNext;
-    emit loadRequested(++m_token, m_show->pictures.at(next), framePixels());
+    emit loadRequested(++m_token, next, framePixels());
 }
 
 // Also called when a phase that kept the worker busy ends, so a resize seen
@@ -109,7 +109,7 @@ void ShowController::refreshIfResized() {
 void ShowController::startRefresh() {
     m_phase = Phase::Refreshing;
     m_shownPixels = framePixels();
-    emit loadRequested(++m_token, m_show->pictures.at(m_shown), m_shownPixels);
+    emit loadRequested(++m_token, m_shown, m_shownPixels);
 }
 
 void ShowController::onLoaded(int token, const QImage& frame) {

@@ -50,7 +50,7 @@ public:
     Phase phase() const { return m_phase; }
 
 signals:
-    void loadRequested(int token, int entry, QSize framePixels);
+    void loadRequested(int token, int picture, QSize framePixels);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -3,11 +3,13 @@
 #include <project/ProjectFile.h>
 #include <project/uRGBHLS.h>
 
+#include <QBuffer>
 #include <QFile>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -45,31 +47,40 @@ void checkShowFile(const QString& fileName) {
 ShowSource openShow(const QString& fileName) {
     checkShowFile(fileName);
     ShowSource show;
-    show.archive = std::make_shared<const ArchiveReader>(fileName);
-    const auto& entries = show.archive->entries();
+    // Every record is checked, but only those of possible pictures are kept.
+    show.archive = std::make_shared<const ArchiveReader>(fileName, ArchiveReader::Entries::Check);
+    std::optional<ArchiveEntryInfo> optionsEntry;
+    show.archive->forEachEntry([&](int index, const ArchiveEntryInfo& entry) {
+        if (index == 0 &&
+            entry.name.compare(QLatin1String("Options.ini"), Qt::CaseInsensitive) == 0)
+            optionsEntry = entry;
+        else if (entry.size > 0) { // an empty entry is no picture
+            show.pictures.append(index);
+            show.pictureEntries.append(entry);
+        }
+    });
 
-    int first = 0;
     // Without an Options.ini, or one that lists no pictures (its options
     // are then not read), the show runs as a project file that sets nothing.
     TProjectOptions options = ProjectReadingDefaults();
-    if (!entries.isEmpty() &&
-        entries.first().name.compare(QLatin1String("Options.ini"), Qt::CaseInsensitive) == 0) {
-        first = 1;
-        if (entries.first().size > kMaxOptionsBytes)
+    if (optionsEntry) {
+        if (optionsEntry->size > kMaxOptionsBytes)
             refuse(fileName, QStringLiteral("\"Options.ini\" claims %1 bytes, far more than a "
                                             "show's options ever take")
-                                 .arg(entries.first().size));
+                                 .arg(optionsEntry->size));
         // A damaged Options.ini is no reason to withhold the pictures:
         // the show then runs with the defaults.
         try {
-            const TProjectData data = ReadProjectData(show.archive->readEntry(0));
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            show.archive->readEntryTo(0, *optionsEntry, buffer);
+            const TProjectData data = ReadProjectData(bytes);
             if (data.OptionsRead)
                 options = data.Options;
         } catch (const std::exception&) {
         }
     }
-    for (int i = first; i < entries.size(); ++i)
-        show.pictures.append(i);
 
     show.placement.center = options.Center;
     show.placement.autoSize = options.AutoSize;

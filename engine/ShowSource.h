@@ -21,7 +21,12 @@ struct ShowSource {
     int showSeconds = 10;
     int transition = -1;
     QColor background = Qt::black;
-    QList<int> pictures; // entry indexes, archive order
+    // The entries that can be pictures, in archive order: their indexes and
+    // what the registry says of each. Only these are kept of the registry,
+    // so a file of millions of empty records costs nothing to hold or to
+    // skip through.
+    QList<int> pictures;
+    QList<ArchiveEntryInfo> pictureEntries;
 };
 
 // "Options.ini" is a few lines of text; one that claims more than this was

@@ -3,13 +3,14 @@
 //   parvell --list, --verify and --extract on every archive (and --build on
 //   every project), and prints each run's peak memory against LIMIT_MB
 //   (default 64) with its time and exit status. The same archives are also
-//   opened in this program by a reader that keeps every entry, as the
-//   screensaver engine does ("keep").
-// bench_hostile --keep FILE
-//   That reader alone; used by the run above.
+//   opened in this program the way the screensaver engine opens its own
+//   file before the show starts ("engine").
+// bench_hostile --engine FILE
+//   That opening alone; used by the run above.
 
 #include "archive/ArchiveFormat.h"
 #include "archive/ArchiveReader.h"
+#include "engine/ShowSource.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -203,10 +204,10 @@ Run runQuiet(const QString& program, const QStringList& args) {
     return run;
 }
 
-int keepReader(const QString& path) {
+int engineOpening(const QString& path) {
     try {
-        const parvell::ArchiveReader reader(path);
-        return 0;
+        const parvell::engine::ShowSource show = parvell::engine::openShow(path);
+        return show.pictures.isEmpty() ? 3 : 0;
     } catch (const std::exception&) {
         return 1;
     }
@@ -217,8 +218,8 @@ int keepReader(const QString& path) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
-    if (args.size() == 2 && args[0] == QLatin1String("--keep"))
-        return keepReader(args[1]);
+    if (args.size() == 2 && args[0] == QLatin1String("--engine"))
+        return engineOpening(args[1]);
 
     const QString parvell = args.value(0, QStringLiteral(PARVELL_BIN));
     const long limitMb = args.value(1, QStringLiteral("64")).toLong();
@@ -273,14 +274,15 @@ int main(int argc, char** argv) {
         }
         QDir(dir.filePath("x-" + in.name)).removeRecursively();
         if (!in.project) {
-            const Run r = runQuiet(app.applicationFilePath(), {"--keep", path});
+            const Run r = runQuiet(app.applicationFilePath(), {"--engine", path});
             out << QStringLiteral("%1 %2 %3 %4 %5 %6\n")
                        .arg("", -20)
-                       .arg("keep", -10)
+                       .arg("engine", -10)
                        .arg(r.status, 4)
                        .arg(double(r.peakKb) / 1024.0, 8, 'f', 1)
                        .arg(r.seconds, 8, 'f', 2)
-                       .arg(r.peakKb > limitMb * 1024 ? "(over; not a command)" : "ok");
+                       .arg(r.peakKb > 300 * 1024 ? "OVER the engine's 300 MB"
+                                                  : "ok (engine: 300 MB)");
         }
         QFile::remove(path);
     }
