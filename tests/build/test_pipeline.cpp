@@ -301,7 +301,10 @@ TEST(Build, AFailedWriteKeepsTheOldScreensaverAndBlamesNoPicture) {
         bool archiveFails; // else the output file
     };
     const Case cases[] = {
-        {"the output", 0, [](qint64 size) { return size - 1; }, false},
+        // The new screensaver differs from the old by a digit of its options,
+        // which may make it a few bytes shorter once compressed: the limit
+        // stays well below it, and well above the archive alone.
+        {"the output", 0, [](qint64 size) { return size - 64; }, false},
         {"the archive", 64 * 1024, [](qint64) { return qint64(16 * 1024); }, true},
         // Too large to compress in memory: its stream goes to a temporary file.
         {"a compression buffer", qint64(21) << 20, [](qint64) { return qint64(8) << 20; }, true},
