@@ -30,16 +30,18 @@ protected:
     }
     // A fresh window, as after a restart of the program.
     void recreateWindow() {
-        noWizard.reset();
-        window.reset();
+        destroyWindow();
         window = std::make_unique<TfrmMain>();
         // The wizard has tests of its own; here New goes on to its save dialog.
         noWizard.emplace(window->runWizard, [](TfrmMain*) { return false; });
     }
-    void TearDown() override {
+    // The override of the window's launcher goes first: it gives the old
+    // launcher back to the window, so the window must still be there.
+    void destroyWindow() {
         noWizard.reset();
         window.reset();
     }
+    void TearDown() override { destroyWindow(); }
 
     QString path(const QString& name) const { return dir + "/" + name; }
     // A small file of its own bytes, so rows have a size.

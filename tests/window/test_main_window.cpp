@@ -502,7 +502,7 @@ TEST_F(MainWindow, SettingsSurviveARestart) {
     window->LoadProject(p);
     list()->sortBy(1, false);
     window->close(); // stores placement and the recent list
-    window.reset();  // stores the list's layout
+    destroyWindow(); // stores the list's layout
 
     recreateWindow();
     EXPECT_EQ(window->recentList()->items(), QStringList{p});
