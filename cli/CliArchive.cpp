@@ -118,6 +118,55 @@ int verifyArchive(const QStringList& args, QTextStream& out, QTextStream& err) {
     }
 }
 
+namespace {
+
+// Writes one entry into `dir` under its name part; false, said on `err`,
+// when it is skipped or cannot be written whole.
+bool extractEntry(const ArchiveReader& reader, const QString& archive, const QDir& dir, int i,
+                  const ArchiveEntryInfo& entry, QTextStream& out, QTextStream& err) {
+    const QString name = safeName(entry);
+    if (name.isEmpty()) {
+        err << archive << ": entry " << i + 1 << " (\"" << printableName(entry.name)
+            << "\") has no usable file name; skipped\n";
+        return false;
+    }
+    // Such a name would reach the terminal with every later listing of the
+    // folder.
+    if (hasControlCharacters(name)) {
+        err << archive << ": entry " << i + 1 << " (\"" << printableName(entry.name)
+            << "\") has control characters in its name; skipped\n";
+        return false;
+    }
+    const QString target = dir.filePath(name);
+    QFile file(target);
+    // NewOnly refuses any existing file or link, so nothing is overwritten
+    // and no link can redirect the write.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        err << target << ": "
+            << (QFileInfo::exists(target) || QFileInfo(target).isSymLink()
+                    ? QStringLiteral("already exists; not overwritten")
+                    : file.errorString())
+            << "\n";
+        return false;
+    }
+    try {
+        reader.readEntryTo(i, entry, file);
+        if (!file.flush())
+            throw ArchiveError(
+                (target + QStringLiteral(": cannot be written: ") + file.errorString())
+                    .toStdString());
+        file.close();
+        out << target << " (" << entry.size << " bytes)\n";
+        return true;
+    } catch (const ArchiveError& e) {
+        file.close();
+        file.remove();
+        err << what(e) << "\n";
+        return false;
+    }
+}
+} // namespace
+
 int extractArchive(const QStringList& args, QTextStream& out, QTextStream& err) {
     if (!expectArgs(args, 2, "--extract FILE DIR", err))
         return 1;
@@ -131,48 +180,8 @@ int extractArchive(const QStringList& args, QTextStream& out, QTextStream& err) 
         const QDir dir(dirPath);
         int problems = 0;
         reader.forEachEntry([&](int i, const ArchiveEntryInfo& entry) {
-            const QString name = safeName(entry);
-            if (name.isEmpty()) {
-                err << args[0] << ": entry " << i + 1 << " (\"" << printableName(entry.name)
-                    << "\") has no usable file name; skipped\n";
+            if (!extractEntry(reader, args[0], dir, i, entry, out, err))
                 ++problems;
-                return;
-            }
-            // Such a name would reach the terminal with every later listing
-            // of the folder.
-            if (hasControlCharacters(name)) {
-                err << args[0] << ": entry " << i + 1 << " (\"" << printableName(entry.name)
-                    << "\") has control characters in its name; skipped\n";
-                ++problems;
-                return;
-            }
-            const QString target = dir.filePath(name);
-            QFile file(target);
-            // NewOnly refuses any existing file or link, so nothing is
-            // overwritten and no link can redirect the write.
-            if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-                err << target << ": "
-                    << (QFileInfo::exists(target) || QFileInfo(target).isSymLink()
-                            ? QStringLiteral("already exists; not overwritten")
-                            : file.errorString())
-                    << "\n";
-                ++problems;
-                return;
-            }
-            try {
-                reader.readEntryTo(i, entry, file);
-                if (!file.flush())
-                    throw ArchiveError(
-                        (target + QStringLiteral(": cannot be written: ") + file.errorString())
-                            .toStdString());
-                file.close();
-                out << target << " (" << entry.size << " bytes)\n";
-            } catch (const ArchiveError& e) {
-                file.close();
-                file.remove();
-                err << what(e) << "\n";
-                ++problems;
-            }
         });
         return problems > 0 ? 1 : 0;
     } catch (const std::exception& e) {

@@ -60,6 +60,44 @@ QString throughOutputEdit(const QString& name) {
     return ReadFileNameText(FileNameToText(name));
 }
 
+// What the window's Compile would build for this project.
+TBuildRequest requestFor(const BuildArgs& parsed, const TProjectData& project,
+                         const QString& stubFileName) {
+    TBuildRequest request;
+    request.ProjectFileName = parsed.project;
+    request.Paths = project.Paths;
+    request.StubFileName = stubFileName;
+    request.ReplaceForeignOutput = parsed.force;
+    if (parsed.output)
+        request.OutputName = throughOutputEdit(*parsed.output);
+    else if (project.OptionsRead)
+        request.OutputName = throughOutputEdit(project.Options.Output);
+    return request;
+}
+
+// One line per step, and a few more while one large file is stored; every
+// percentage of every picture would flood the terminal.
+TBuildProgress progressLines(QTextStream& err) {
+    return [&err, lastMessage = QString(), lastPercentage = 0](const QString& message,
+                                                               int percentage) mutable {
+        if (message.isEmpty())
+            return;
+        if (message == lastMessage && percentage < lastPercentage + 25 &&
+            !(percentage == 100 && lastPercentage != 100))
+            return;
+        lastMessage = message;
+        lastPercentage = percentage;
+        err << QStringLiteral("[%1%] %2\n").arg(percentage, 3).arg(message);
+        err.flush();
+    };
+}
+
+int say(QTextStream& stream, const QString& text, int status) {
+    stream << text << "\n";
+    stream.flush();
+    return status;
+}
+
 } // namespace
 
 int runBuild(const QStringList& args) {
@@ -72,69 +110,32 @@ int runBuild(const QStringList& args, const QString& stubFileName, QTextStream& 
              QTextStream& err) {
     BuildArgs parsed;
     const QString problem = parse(args, parsed);
-    if (!problem.isEmpty()) {
-        err << problem << "\n" << kUsage;
-        err.flush();
-        return 1;
-    }
+    if (!problem.isEmpty())
+        return say(err, problem + "\n" + QString::fromLatin1(kUsage).chopped(1), 1);
 
     try {
         const QFileInfo info(parsed.project);
-        if (!info.exists() || info.isDir()) {
-            err << QStringLiteral("Cannot open file %1: %2\n")
-                       .arg(parsed.project, info.isDir() ? QStringLiteral("it is a folder")
-                                                         : QStringLiteral("no such file"));
-            err.flush();
-            return 1;
-        }
+        if (!info.exists() || info.isDir())
+            return say(err,
+                       QStringLiteral("Cannot open file %1: %2")
+                           .arg(parsed.project, info.isDir() ? QStringLiteral("it is a folder")
+                                                             : QStringLiteral("no such file")),
+                       1);
         const TProjectData project = ReadProjectFile(parsed.project);
-
-        TBuildRequest request;
-        request.ProjectFileName = parsed.project;
-        request.Paths = project.Paths;
-        request.StubFileName = stubFileName;
-        request.ReplaceForeignOutput = parsed.force;
-        if (parsed.output)
-            request.OutputName = throughOutputEdit(*parsed.output);
-        else if (project.OptionsRead)
-            request.OutputName = throughOutputEdit(project.Options.Output);
-
-        // One line per step, and a few more while one large file is stored;
-        // every percentage of every picture would flood the terminal.
-        QString lastMessage;
-        int lastPercentage = 0;
         const TBuildResult result =
-            BuildScreensaver(request, [&](const QString& message, int percentage) {
-                if (message.isEmpty())
-                    return;
-                if (message == lastMessage && percentage < lastPercentage + 25 &&
-                    !(percentage == 100 && lastPercentage != 100))
-                    return;
-                lastMessage = message;
-                lastPercentage = percentage;
-                err << QStringLiteral("[%1%] %2\n").arg(percentage, 3).arg(message);
-                err.flush();
-            });
-
-        if (result.Status == TBuildStatus::OutputNotAScreensaver) {
-            err << QStringLiteral("%1 exists and is not a screensaver; nothing was written. "
-                                  "Give --force to replace it.\n")
-                       .arg(result.OutputFileName);
-            err.flush();
-            return 1;
-        }
-        if (!result.Built) {
-            err << QStringLiteral("Nothing built: %1 lists no pictures\n").arg(parsed.project);
-            err.flush();
-            return 0;
-        }
-        out << result.Report << "\n";
-        out.flush();
-        return 0;
+            BuildScreensaver(requestFor(parsed, project, stubFileName), progressLines(err));
+        if (result.Status == TBuildStatus::OutputNotAScreensaver)
+            return say(err,
+                       QStringLiteral("%1 exists and is not a screensaver; nothing was written. "
+                                      "Give --force to replace it.")
+                           .arg(result.OutputFileName),
+                       1);
+        if (!result.Built)
+            return say(
+                err, QStringLiteral("Nothing built: %1 lists no pictures").arg(parsed.project), 0);
+        return say(out, result.Report, 0);
     } catch (const std::exception& e) {
-        err << QString::fromUtf8(e.what()) << "\n";
-        err.flush();
-        return 1;
+        return say(err, QString::fromUtf8(e.what()), 1);
     }
 }
 
