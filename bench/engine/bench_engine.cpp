@@ -75,6 +75,17 @@ QImage largePicture(quint32 seed, int grain) {
     return img;
 }
 
+// Starts a screensaver full screen with its statistics lines on stderr;
+// returns its process id.
+qint64 startWithStats(QProcess& engine, const QString& file) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PARVELL_ENGINE_STATS", "1");
+    engine.setProcessEnvironment(env);
+    engine.start(file, {"/s"});
+    engine.waitForStarted();
+    return engine.processId();
+}
+
 QString buildShow(const QString& dir, const QList<QByteArray>& jpegs, int count,
                   const TProjectOptions& options) {
     QStringList paths;
@@ -340,12 +351,7 @@ void benchLongRun(const QString& dir, int changes) {
     o.Transition = 128;
     const QString file = buildShow(dir + "/longrun", jpegs, 4, o);
     QProcess engine;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("PARVELL_ENGINE_STATS", "1");
-    engine.setProcessEnvironment(env);
-    engine.start(file, {"/s"});
-    engine.waitForStarted();
-    const qint64 pid = engine.processId();
+    const qint64 pid = startWithStats(engine, file);
     QElapsedTimer clock;
     clock.start();
     QByteArray pending;
@@ -464,12 +470,7 @@ void benchHostile(const QString& dir) {
         parvell::test::writeCraftedScreensaver(file, engineBytes, entries);
         const qint64 size = QFileInfo(file).size() - engineBytes.size();
         QProcess engine;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("PARVELL_ENGINE_STATS", "1");
-        engine.setProcessEnvironment(env);
-        engine.start(file, {"/s"});
-        engine.waitForStarted();
-        const qint64 pid = engine.processId();
+        const qint64 pid = startWithStats(engine, file);
         // Until the good picture is up (or the damage message has had its
         // time), then a moment more: the peak is whatever it reached.
         QElapsedTimer clock;
