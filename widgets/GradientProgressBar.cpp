@@ -1,7 +1,9 @@
 #include "widgets/GradientProgressBar.h"
 
+#include <QFontMetricsF>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QPainterPath>
 #include <qdrawutil.h>
 
 namespace parvell {
@@ -17,6 +19,21 @@ void TGradientProgressBar::setPosition(int percent) {
         return;
     setValue(percent);
     repaint();
+}
+
+// White text alone vanishes on the light unfilled part; a dark rim keeps it
+// legible over both the gradient and the theme's button colour.
+void TGradientProgressBar::drawOutlinedText(QPainter& p, const QRectF& box, const QString& text) {
+    const QFontMetricsF metrics(font());
+    const QPointF baseline(box.center().x() - metrics.horizontalAdvance(text) / 2,
+                           box.center().y() + (metrics.ascent() - metrics.descent()) / 2);
+    QPainterPath path;
+    path.addText(baseline, font(), text);
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.strokePath(path, QPen(Qt::black, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.fillPath(path, Qt::white);
+    p.restore();
 }
 
 void TGradientProgressBar::paintEvent(QPaintEvent*) {
@@ -37,8 +54,7 @@ void TGradientProgressBar::paintEvent(QPaintEvent*) {
     }
     if (isTextVisible()) {
         const int percent = span > 0 ? qRound(100.0 * done / span) : 0;
-        p.setPen(Qt::white);
-        p.drawText(inner, Qt::AlignCenter, QStringLiteral("%1%").arg(percent));
+        drawOutlinedText(p, inner, QStringLiteral("%1%").arg(percent));
     }
 }
 

@@ -2,10 +2,12 @@
 
 #include <QProgressBar>
 
+class QPainter;
+
 namespace parvell {
 
 // A progress bar drawn as a black-to-navy gradient with the percentage in
-// white on top, the same on every style.
+// white, outlined in black, on top, the same on every style.
 class TGradientProgressBar : public QProgressBar {
     Q_OBJECT
 public:
@@ -18,6 +20,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    void drawOutlinedText(QPainter& p, const QRectF& box, const QString& text);
 };
 
 } // namespace parvell

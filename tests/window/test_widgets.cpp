@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFont>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -304,4 +305,36 @@ TEST(GradientProgressBar, IgnoresValuesOutsideTheRangeAndDrawsTheGradient) {
     bar.setPosition(0);
     const QImage empty = bar.grab().toImage();
     EXPECT_EQ(empty.pixelColor(3, 3), bar.palette().color(QPalette::Button));
+}
+
+TEST(GradientProgressBar, PercentageReadsOnTheLightUnfilledPart) {
+    TGradientProgressBar bar;
+    // The lightest background a theme may give: white text alone would
+    // vanish on it.
+    QPalette light = bar.palette();
+    light.setColor(QPalette::Button, QColor(230, 230, 230));
+    bar.setPalette(light);
+    QFont font = bar.font();
+    font.setPixelSize(14);
+    bar.setFont(font);
+    bar.resize(200, 24);
+    bar.setPosition(20);
+    const QImage image = bar.grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+    // The text sits in the middle, well right of the filled fifth.
+    int white = 0;
+    int dark = 0;
+    for (int y = 2; y < image.height() - 2; ++y) {
+        for (int x = 60; x < 140; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 245 && c.green() > 245 && c.blue() > 245)
+                ++white;
+            else if (c.lightness() < 60)
+                ++dark;
+        }
+    }
+    EXPECT_GT(white, 5);
+    EXPECT_GT(dark, 5);
+    // Nothing of the text strays left of the centre span into the filled part.
+    EXPECT_EQ(image.pixelColor(50, 12), QColor(230, 230, 230));
 }
