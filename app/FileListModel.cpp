@@ -1,5 +1,7 @@
 #include "app/FileListModel.h"
 
+#include "project/uFileUtils.h"
+
 #include <QFileIconProvider>
 
 #include <algorithm>
@@ -34,10 +36,17 @@ QIcon TFileListModel::iconFor(const TProjectFileRow& row) const {
     auto it = m_icons.constFind(row.IconName);
     if (it != m_icons.constEnd())
         return *it;
-    // A theme may lack the type's icon; the provider's plain file icon
-    // stands in, as it does for rows whose file could not be read.
-    const QIcon fallback = QFileIconProvider().icon(QAbstractFileIconProvider::File);
-    const QIcon icon = row.IconName.isEmpty() ? fallback : QIcon::fromTheme(row.IconName, fallback);
+    // Many themes draw only the generic picture of a kind of file, so that
+    // comes next; the provider's plain file icon stands in last, as it does
+    // for rows whose file could not be read.
+    QIcon icon;
+    for (const QString& name : GetFileIconNameFallbacks(row.IconName)) {
+        icon = QIcon::fromTheme(name);
+        if (!icon.isNull())
+            break;
+    }
+    if (icon.isNull())
+        icon = QFileIconProvider().icon(QAbstractFileIconProvider::File);
     m_icons.insert(row.IconName, icon);
     return icon;
 }

@@ -46,7 +46,7 @@ protected:
 } // namespace
 
 TFileListView::TFileListView(QWidget* parent)
-    : QTreeView(parent), m_model(new TFileListModel(this)) {
+    : QTreeView(parent), m_model(new TFileListModel(this)), m_dateWidth(designedWidths[colDate]) {
     setObjectName(QStringLiteral("lvFiles"));
     setModel(m_model);
     setItemDelegate(new TGridDelegate(this));
@@ -63,13 +63,17 @@ TFileListView::TFileListView(QWidget* parent)
     QHeaderView* h = header();
     h->setSectionsMovable(false);
     h->setSectionsClickable(true);
-    h->setStretchLastSection(false);
     h->setSortIndicatorShown(true);
     h->setSortIndicator(colFilename, Qt::AscendingOrder);
     for (int c = 0; c < projectFileColumnCount; ++c) {
         if (designedWidths[c] > 0)
             h->resizeSection(c, designedWidths[c]);
     }
+    // Date takes whatever the other columns leave, so neither a blank strip
+    // nor an unlabelled header stub shows; its own width is then its least.
+    h->setStretchLastSection(true);
+    // The full path ends in what tells pictures apart.
+    setTextElideMode(Qt::ElideMiddle);
     // The header flips the order on a second click of the sort column and
     // starts ascending on another one (the model's initial sort order).
     connect(h, &QHeaderView::sortIndicatorChanged, this, [this](int section, Qt::SortOrder order) {
@@ -188,6 +192,8 @@ void TFileListView::restoreSettings(QSettings& settings) {
             continue;
         if (c == colType)
             m_typeWidthSet = true;
+        if (c == colDate)
+            m_dateWidth = width;
         header()->resizeSection(c, width);
     }
     bool ok = false;
@@ -203,10 +209,11 @@ void TFileListView::restoreSettings(QSettings& settings) {
 void TFileListView::fitTypeColumn() {
     if (m_typeWidthSet)
         return;
-    // The Type column takes what the other three leave of the list's width.
-    int others = 0;
+    // The Type column takes what the other three leave of the list's width;
+    // Date counts at its own width, not at what it has been stretched to.
+    int others = m_dateWidth;
     for (int c = 0; c < projectFileColumnCount; ++c) {
-        if (c != colType)
+        if (c != colType && c != colDate)
             others += header()->sectionSize(c);
     }
     m_fitting = true;

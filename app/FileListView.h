@@ -62,5 +62,7 @@ private:
 
     TFileListModel* m_model;
     bool m_typeWidthSet = false;
+    // Date's own width: it is stretched to fill the list, but never below it.
+    int m_dateWidth;
     bool m_fitting = false;
 };

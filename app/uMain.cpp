@@ -35,7 +35,6 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QSettings>
-#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -68,8 +67,8 @@ const QString kNoProjectMessage =
     QStringLiteral("Either a new project must be created or an existing project openned\n\r"
                    "before any work can be done within Parvell");
 
-QIcon themed(const char* name, QStyle::StandardPixmap fallback, const QStyle* style) {
-    return QIcon::fromTheme(QLatin1String(name), style->standardIcon(fallback));
+QIcon toolIcon(const char* name) {
+    return QIcon(QStringLiteral(":/toolbar/%1.svg").arg(QLatin1String(name)));
 }
 
 } // namespace
@@ -255,7 +254,6 @@ QWidget* TfrmMain::createToolBar() {
     bar->setContentsMargins(0, 0, 0, 0);
     bar->setStyleSheet(QStringLiteral("QToolBar { border: none; spacing: 0px; }"));
 
-    const QStyle* s = style();
     const auto button = [&](QToolButton*& b, const char* name, const QString& tip,
                             void (TfrmMain::*handler)()) {
         b = new QToolButton(bar);
@@ -273,12 +271,12 @@ QWidget* TfrmMain::createToolBar() {
     };
 
     button(btnNew, "btnNew", tr("New"), &TfrmMain::Project2Click);
-    btnNew->setIcon(themed("document-new", QStyle::SP_FileIcon, s));
+    btnNew->setIcon(toolIcon("new"));
     separator();
     button(btnOpen, "btnOpen", tr("Open"), &TfrmMain::Project4Click);
-    btnOpen->setIcon(themed("document-open", QStyle::SP_DialogOpenButton, s));
+    btnOpen->setIcon(toolIcon("open"));
     button(btnSave, "btnSave", tr("Save"), &TfrmMain::Project3Click);
-    btnSave->setIcon(themed("document-save", QStyle::SP_DialogSaveButton, s));
+    btnSave->setIcon(toolIcon("save"));
     separator();
     button(btnAddFile, "btnAddFile", tr("Add File"), &TfrmMain::AddFile1Click);
     btnAddFile->setText(tr("&Add"));
@@ -286,12 +284,12 @@ QWidget* TfrmMain::createToolBar() {
     btnRemoveFile->setText(tr("&Del"));
     separator();
     button(btnCompile, "btnCompile", tr("Compile"), &TfrmMain::Compile1Click);
-    btnCompile->setIcon(themed("system-run", QStyle::SP_ArrowDown, s));
+    btnCompile->setIcon(toolIcon("compile"));
     button(btnTest, "btnTest", tr("Test"), &TfrmMain::Test1Click);
-    btnTest->setIcon(themed("media-playback-start", QStyle::SP_MediaPlay, s));
+    btnTest->setIcon(toolIcon("test"));
     separator();
     button(btnAbout, "btnAbout", tr("About"), &TfrmMain::About1Click);
-    btnAbout->setIcon(themed("help-about", QStyle::SP_MessageBoxInformation, s));
+    btnAbout->setIcon(toolIcon("about"));
     return bar;
 }
 

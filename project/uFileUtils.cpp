@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMimeDatabase>
 
 #include <cerrno>
@@ -91,6 +92,28 @@ QString GetFileIconName(const QString& path) {
     // icon would slow loading and stamp each file with a new access time.
     static const QMimeDatabase db;
     return db.mimeTypeForFile(path, QMimeDatabase::MatchExtension).iconName();
+}
+
+QStringList GetFileIconNameFallbacks(const QString& iconName) {
+    if (iconName.isEmpty())
+        return {};
+    // A row keeps only its icon name, so the type's generic icon is found
+    // again by that name.
+    static const QHash<QString, QString> generic = [] {
+        QHash<QString, QString> byIcon;
+        for (const QMimeType& type : QMimeDatabase().allMimeTypes())
+            if (!byIcon.contains(type.iconName()))
+                byIcon.insert(type.iconName(), type.genericIconName());
+        return byIcon;
+    }();
+    QString fallback = generic.value(iconName);
+    // A name no known type has still follows the "media-subtype" scheme.
+    if (fallback.isEmpty() && iconName.contains(QLatin1Char('-')))
+        fallback = iconName.section(QLatin1Char('-'), 0, 0) + QStringLiteral("-x-generic");
+    QStringList names{iconName};
+    if (!fallback.isEmpty() && fallback != iconName)
+        names.append(fallback);
+    return names;
 }
 
 TFileReplacer::TFileReplacer(const QString& fileName) : m_fileName(fileName), m_target(fileName) {

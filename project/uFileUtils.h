@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <stdexcept>
 
@@ -48,6 +49,11 @@ QString GetFileTypeName(const QString& ext);
 
 // The freedesktop icon name of the file type that a path's name suggests.
 QString GetFileIconName(const QString& path);
+
+// The icon names to try for a file type's icon name, in order: the name
+// itself, then its generic icon (e.g. "image-x-generic" for "image-jpeg"),
+// since themes often draw only the generic one. Empty for an empty name.
+QStringList GetFileIconNameFallbacks(const QString& iconName);
 
 // A file could not be written; the system's own words for why come apart
 // for callers that say it in their own message.

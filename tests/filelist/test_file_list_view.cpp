@@ -1,11 +1,13 @@
-#include "widgets/FileDrops.h"
 #include "app/FileListModel.h"
 #include "app/FileListView.h"
 #include "filelist/FileListTestSupport.h"
 #include "project/uFileUtils.h"
+#include "widgets/FileDrops.h"
 
 #include <QDir>
 #include <QHeaderView>
+#include <QIcon>
+#include <QImage>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QSettings>
@@ -93,6 +95,39 @@ TEST_F(FileList, AddedRowShowsSizeTypeDateAndIcon) {
             EXPECT_EQ(cell(r, c), expected[r][c]) << "row " << r << " column " << c;
         EXPECT_FALSE(view->model()->index(r, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
     }
+}
+
+// A theme that, like many, draws pictures only by their generic icon.
+TEST_F(FileList, PictureRowsFallBackToTheThemesGenericImageIcon) {
+    const QString theme = dir + "/icons/generic-only";
+    QDir().mkpath(theme + "/16x16/mimetypes");
+    writeFile(theme + "/index.theme", "[Icon Theme]\nName=generic-only\n"
+                                      "Directories=16x16/mimetypes\n\n"
+                                      "[16x16/mimetypes]\nSize=16\nType=Fixed\n");
+    QImage generic(16, 16, QImage::Format_ARGB32);
+    generic.fill(Qt::magenta);
+    ASSERT_TRUE(generic.save(theme + "/16x16/mimetypes/image-x-generic.png"));
+
+    const QStringList searchPaths = QIcon::themeSearchPaths();
+    const QStringList fallbackPaths = QIcon::fallbackSearchPaths();
+    const QString themeName = QIcon::themeName();
+    QIcon::setThemeSearchPaths({dir + "/icons"});
+    QIcon::setFallbackSearchPaths({});
+    QIcon::setThemeName("generic-only");
+
+    TFileListView list;
+    list.AddFileRow(makeFile(dir, "a.jpg", 1));
+    list.AddFileRow(makeFile(dir, "b.png", 1));
+    for (int r = 0; r < 2; ++r) {
+        const QIcon icon =
+            list.model()->index(r, colFilename).data(Qt::DecorationRole).value<QIcon>();
+        EXPECT_EQ(icon.pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::magenta))
+            << list.paths()[r].toStdString();
+    }
+
+    QIcon::setThemeName(themeName);
+    QIcon::setFallbackSearchPaths(fallbackPaths);
+    QIcon::setThemeSearchPaths(searchPaths);
 }
 
 TEST_F(FileList, UnopenableFileRaisesTheErrorAndKeepsItsPathOnly) {
@@ -280,6 +315,74 @@ TEST_F(FileList, WidthsAndSortSurviveARestart) {
     restarted.AddFileRow(makeFile(dir, "old.jpg", 1, QDateTime(QDate(2019, 5, 1), QTime(8, 0))));
     restarted.AddFileRow(makeFile(dir, "new.jpg", 1, QDateTime(QDate(2020, 5, 1), QTime(8, 0))));
     EXPECT_EQ(restarted.paths(), QStringList({dir + "/new.jpg", dir + "/old.jpg"}));
+}
+
+TEST_F(FileList, LongPathsKeepTheirEndsAndShowWholeAsATip) {
+    const QString deep = dir + "/" + QString(60, 'x') + "/holidays";
+    QDir().mkpath(deep);
+    const QString path = makeFile(deep, "p02_Mountain_Lake.jpg", 1);
+    view->AddFileRow(path);
+    // The end of the name tells files apart; the middle of the folders goes.
+    EXPECT_EQ(view->textElideMode(), Qt::ElideMiddle);
+    EXPECT_EQ(view->model()->index(0, colFilename).data(Qt::ToolTipRole).toString(), path);
+}
+
+// The sections always reach the list's right edge, whatever widths were
+// stored, and the stored ones of the first three columns are kept.
+TEST_F(FileList, ColumnsFillTheListWidth) {
+    struct Case {
+        const char* name;
+        QList<int> stored; // empty: nothing stored yet
+        QList<int> kept;   // widths expected back for Filename, Size, Type
+    };
+    const Case cases[] = {
+        {"designed", {}, {}},
+        {"narrow", {100, 50, 60, 70}, {100, 50, 60}},
+        {"wider than the list", {300, 75, 200, 90}, {300, 75, 200}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFileListView list;
+        QSettings settings(dir + "/" + c.name + ".ini", QSettings::IniFormat);
+        for (int i = 0; i < c.stored.size(); ++i)
+            settings.setValue(QStringLiteral("lvFiles/ColumnWidth%1").arg(i), c.stored[i]);
+        list.restoreSettings(settings);
+        list.resize(560, 300);
+        list.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+        QHeaderView* h = list.header();
+        for (int i = 0; i < c.kept.size(); ++i)
+            EXPECT_EQ(h->sectionSize(i), c.kept[i]) << "column " << i;
+        const int date = c.stored.isEmpty() ? 75 : c.stored[colDate];
+        EXPECT_GE(h->sectionSize(colDate), date) << "Date keeps at least its own width";
+        EXPECT_EQ(h->length(),
+                  std::max(list.viewport()->width(), h->sectionPosition(colDate) + date));
+    }
+}
+
+TEST_F(FileList, WidthsOfAFilledListSurviveARestart) {
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    view->header()->resizeSection(colFilename, 200);
+    view->header()->resizeSection(colType, 60);
+    ASSERT_EQ(view->header()->length(), view->viewport()->width());
+    {
+        QSettings settings;
+        view->saveSettings(settings);
+    }
+    view.reset();
+
+    TFileListView restarted;
+    QSettings settings;
+    restarted.restoreSettings(settings);
+    restarted.resize(560, 300);
+    restarted.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&restarted));
+    QHeaderView* h = restarted.header();
+    EXPECT_EQ(h->sectionSize(colFilename), 200);
+    EXPECT_EQ(h->sectionSize(colSize), 75);
+    EXPECT_EQ(h->sectionSize(colType), 60);
+    EXPECT_EQ(h->length(), restarted.viewport()->width()) << "no stub right of Date";
 }
 
 TEST_F(FileList, UnreadableStoredValuesFallBackToTheDesign) {

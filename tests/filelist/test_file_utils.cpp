@@ -129,4 +129,23 @@ TEST_F(FileUtils, FilledRowCarriesSizeTypeDateAndIcon) {
     EXPECT_EQ(row.IconName, "image-jpeg");
 }
 
+TEST(FileIconNames, TheTypesOwnIconComesBeforeItsGenericOne) {
+    const struct {
+        const char* name;
+        QStringList expected;
+    } cases[] = {
+        {"image-jpeg", {"image-jpeg", "image-x-generic"}},
+        {"image-png", {"image-png", "image-x-generic"}},
+        {"text-plain", {"text-plain", "text-x-generic"}},
+        // Already generic: not tried twice.
+        {"image-x-generic", {"image-x-generic"}},
+        // No known type draws it, yet the name still tells the media.
+        {"image-x-zqx7-unknown", {"image-x-zqx7-unknown", "image-x-generic"}},
+        {"nodash", {"nodash"}},
+        {"", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GetFileIconNameFallbacks(QString::fromLatin1(c.name)), c.expected) << c.name;
+}
+
 } // namespace

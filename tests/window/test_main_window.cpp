@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QIcon>
+#include <QImage>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QMimeData>
@@ -100,6 +102,34 @@ TEST_F(MainWindow, StartsWithoutAProjectAndTheProjectCommandsDisabled) {
     EXPECT_EQ(pbar->value(), 0);
     EXPECT_EQ(output()->text(), "");
     EXPECT_EQ(window->StubFileName(), QCoreApplication::applicationDirPath() + "/stub.bin");
+}
+
+// The tool bar must not depend on the desktop's icon theme: with none at all
+// every picture button still shows its picture, in colour when enabled.
+TEST_F(MainWindow, ToolButtonsHaveTheirPicturesWithoutAnIconTheme) {
+    const QString themeName = QIcon::themeName();
+    const QStringList searchPaths = QIcon::themeSearchPaths();
+    QIcon::setThemeSearchPaths({dir + "/no-icons"});
+    QIcon::setThemeName(QString());
+    recreateWindow();
+    for (const char* name : {"btnNew", "btnOpen", "btnSave", "btnCompile", "btnTest", "btnAbout"}) {
+        ASSERT_NE(button(name), nullptr) << name;
+        const QIcon icon = button(name)->icon();
+        EXPECT_FALSE(icon.isNull()) << name;
+        const QImage picture = icon.pixmap(24, 24).toImage();
+        EXPECT_FALSE(picture.isNull()) << name;
+        const bool coloured = [&] {
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    if (QColor c = picture.pixelColor(x, y);
+                        c.alpha() > 200 && c.hslSaturation() > 80)
+                        return true;
+            return false;
+        }();
+        EXPECT_TRUE(coloured) << name;
+    }
+    QIcon::setThemeName(themeName);
+    QIcon::setThemeSearchPaths(searchPaths);
 }
 
 TEST_F(MainWindow, MenuItemsCarryTheirTextsAndShortcuts) {
