@@ -27,6 +27,10 @@ public:
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
+        // Only a path keeps its telling part at the end; a cut date or type
+        // still reads best from its start.
+        if (index.column() != colFilename)
+            option->textElideMode = Qt::ElideRight;
         if (option->state & QStyle::State_MouseOver)
             option->font.setUnderline(true);
     }
@@ -72,7 +76,8 @@ TFileListView::TFileListView(QWidget* parent)
     // Date takes whatever the other columns leave, so neither a blank strip
     // nor an unlabelled header stub shows; its own width is then its least.
     h->setStretchLastSection(true);
-    // The full path ends in what tells pictures apart.
+    // The full path ends in what tells pictures apart (the delegate keeps
+    // the other columns cut at their end).
     setTextElideMode(Qt::ElideMiddle);
     // The header flips the order on a second click of the sort column and
     // starts ascending on another one (the model's initial sort order).
