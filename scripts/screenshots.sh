@@ -59,4 +59,23 @@ import -window "$window" "$out/main-window.png"
 xdotool mousemove --window "$window" 60 112 click 1
 sleep 0.5
 import -window "$window" "$out/main-window-selected.png"
+kill "${pids[-1]}" 2>/dev/null || true
+
+# The progress bar during a Compile: the same pictures and one large file
+# that does not compress, so the build takes a few seconds; a picture every
+# half second catches the bar on its light unfilled part.
+big="$deep/pictures/large-noise.bmp"
+head -c $((48 * 1024 * 1024)) /dev/urandom > "$big"
+compile_project="$deep/compile.pvpr"
+sed -e 's/^Number=.*/Number=6/' -e "s|^\[Options\]|5=$big\r\n\r\n[Options]|" \
+  -e "s|^Output=.*|Output=$deep/compile.scr\r|" "$project" > "$compile_project"
+"$here/build/bin/parvell" "$compile_project" &
+pids+=($!)
+window=$(timeout 30 xdotool search --sync --onlyvisible --name 'compile' | head -n 1)
+sleep 2
+xdotool windowactivate --sync "$window" key F9 || xdotool key --window "$window" F9
+for i in 1 2 3 4 5 6 7 8; do
+  sleep 0.5
+  import -window "$window" "$out/compile-$i.png"
+done
 echo "screenshots in $out"
