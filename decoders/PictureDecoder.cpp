@@ -1,5 +1,7 @@
 #include "decoders/PictureDecoder.h"
 
+#include "archive/ArchiveFormat.h"
+
 #include "decoders/PcxDecoder.h"
 #include "decoders/TargaRle.h"
 #include "project/uFileUtils.h"
@@ -10,13 +12,6 @@
 #include <QHash>
 #include <QImageReader>
 #include <QtPlugin>
-
-#include <cerrno>
-#include <cstring>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 // Our PCX handler is linked in statically; importing it here makes every
 // program that decodes pictures through this file know the format.
@@ -146,32 +141,28 @@ QImage decodePicture(const QByteArray& bytes, const QString& fileName, const QSi
 QImage decodePictureFile(const QString& path, const QSize& fitInside, QString* error) {
     // Opened without blocking and checked on the open handle, so a pipe or
     // device put in a picture's place can neither hang nor flood us.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        setError(error, QStringLiteral("Cannot open %1: %2")
-                            .arg(path, QString::fromLocal8Bit(strerror(errno))));
-        return {};
-    }
     QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        setError(error, QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
+    QString why;
+    switch (zlb::openRegularFile(file, path, &why)) {
+    case zlb::OpenOutcome::Opened:
+        break;
+    case zlb::OpenOutcome::Failed:
+        setError(error, QStringLiteral("Cannot open %1: %2").arg(path, why));
         return {};
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    default:
         setError(error, QStringLiteral("Cannot open %1: it is not a regular file").arg(path));
         return {};
     }
-    if (st.st_size > kMaxPictureFileBytes) {
+    const qint64 size = file.size();
+    if (size > kMaxPictureFileBytes) {
         setError(error, QStringLiteral("Cannot open %1: at %2 MiB it is larger than the %3 MiB a "
                                        "picture may have")
                             .arg(path)
-                            .arg(st.st_size >> 20)
+                            .arg(size >> 20)
                             .arg(kMaxPictureFileBytes >> 20));
         return {};
     }
-    const QByteArray bytes = file.read(st.st_size);
+    const QByteArray bytes = file.read(size);
     if (file.error() != QFileDevice::NoError) {
         setError(error, QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
         return {};

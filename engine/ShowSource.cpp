@@ -1,5 +1,6 @@
 #include "ShowSource.h"
 
+#include <archive/ArchiveFormat.h>
 #include <project/ProjectFile.h>
 #include <project/uRGBHLS.h>
 
@@ -7,13 +8,7 @@
 #include <QFile>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <optional>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace parvell::engine {
 
@@ -27,19 +22,19 @@ namespace {
 // archive reader opens it by name, so that a pipe or device in its place
 // can neither hang the engine nor have it read without end.
 void checkShowFile(const QString& fileName) {
-    const int fd =
-        ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        refuse(fileName,
-               QStringLiteral("cannot be opened: ") + QString::fromLocal8Bit(strerror(errno)));
-    struct stat st {};
-    const bool statted = ::fstat(fd, &st) == 0;
-    ::close(fd);
-    if (!statted || !S_ISREG(st.st_mode))
+    QFile file;
+    QString why;
+    switch (zlb::openRegularFile(file, fileName, &why)) {
+    case zlb::OpenOutcome::Opened:
+        break;
+    case zlb::OpenOutcome::Failed:
+        refuse(fileName, QStringLiteral("cannot be opened: ") + why);
+    default:
         refuse(fileName, QStringLiteral("is not a regular file"));
-    if (st.st_size > kMaxShowFileBytes)
+    }
+    if (file.size() > kMaxShowFileBytes)
         refuse(fileName, QStringLiteral("at %1 MiB it is larger than any screensaver can be")
-                             .arg(st.st_size >> 20));
+                             .arg(file.size() >> 20));
 }
 
 } // namespace

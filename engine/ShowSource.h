@@ -44,8 +44,4 @@ constexpr qint64 kMaxShowFileBytes = (qint64(2) << 30) + (qint64(256) << 20);
 // "Options.ini" claims more than kMaxOptionsBytes.
 ShowSource openShow(const QString& fileName);
 
-// The colour of an option value: red in the lowest byte, then green, then
-// blue; higher bits are ignored.
-QColor colorFromOption(qint32 value);
-
 } // namespace parvell::engine

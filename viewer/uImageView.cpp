@@ -1,5 +1,6 @@
 #include "viewer/uImageView.h"
 
+#include "archive/ArchiveFormat.h"
 #include "decoders/PcxDecoder.h"
 #include "decoders/PictureDecoder.h"
 #include "project/uFileUtils.h"
@@ -21,11 +22,7 @@
 #include <QVBoxLayout>
 #include <QtDebug>
 
-#include <cerrno>
-#include <fcntl.h>
 #include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -44,47 +41,31 @@ constexpr qint64 kMaxPcxBytes = qint64(256) << 20;
 // Opened without blocking and only when it is a regular file: a named pipe
 // would wait for a writer for ever, and /dev/zero never ends.
 std::optional<QByteArray> readPictureFile(const QString& path, QString* why) {
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        *why = QStringLiteral("Cannot open file %1: %2").arg(path, qt_error_string(errno));
+    QFile file;
+    QString reason;
+    switch (parvell::zlb::openRegularFile(file, path, &reason)) {
+    case parvell::zlb::OpenOutcome::Opened:
+        break;
+    case parvell::zlb::OpenOutcome::Failed:
+        *why = QStringLiteral("Cannot open file %1: %2").arg(path, reason);
         return std::nullopt;
-    }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        *why = QStringLiteral("Cannot open file %1: %2").arg(path, qt_error_string(errno));
-        return std::nullopt;
-    }
-    if (!S_ISREG(st.st_mode)) {
+    default:
         *why = QStringLiteral("Cannot open file %1: it is not a regular file").arg(path);
         return std::nullopt;
     }
-    if (st.st_size > kMaxPcxBytes) {
+    const qint64 size = file.size();
+    if (size > kMaxPcxBytes) {
         *why = QStringLiteral("Cannot open file %1: it is too large to show (%2 bytes)")
                    .arg(path)
-                   .arg(st.st_size);
+                   .arg(size);
         return std::nullopt;
     }
     // Only the size seen: a file that grows meanwhile cannot make us read on.
-    QByteArray bytes(qsizetype(st.st_size), Qt::Uninitialized);
-    qsizetype got = 0;
-    while (got < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            *why = QStringLiteral("Cannot read file %1: %2").arg(path, qt_error_string(errno));
-            return std::nullopt;
-        }
-        if (n == 0)
-            break;
-        got += n;
+    QByteArray bytes = file.read(size);
+    if (file.error() != QFileDevice::NoError) {
+        *why = QStringLiteral("Cannot read file %1: %2").arg(path, file.errorString());
+        return std::nullopt;
     }
-    bytes.truncate(got);
     return bytes;
 }
 

@@ -51,6 +51,18 @@ protected:
     }
 
     QString dir;
+    // Stores the view's layout and replaces it by a fresh view that reads
+    // it back, as a restart of the program does.
+    void restartView() {
+        {
+            QSettings settings;
+            view->saveSettings(settings);
+        }
+        view = std::make_unique<TFileListView>();
+        QSettings settings;
+        view->restoreSettings(settings);
+    }
+
     std::unique_ptr<TFileListView> view;
 };
 
@@ -295,15 +307,8 @@ TEST_F(FileList, WidthsAndSortSurviveARestart) {
     view->header()->resizeSection(0, 300);
     view->header()->resizeSection(3, 90);
     view->sortBy(3, false);
-    {
-        QSettings settings;
-        view->saveSettings(settings);
-    }
-    view.reset();
-
-    TFileListView restarted;
-    QSettings settings;
-    restarted.restoreSettings(settings);
+    restartView();
+    TFileListView& restarted = *view;
     EXPECT_EQ(restarted.header()->sectionSize(0), 300);
     EXPECT_EQ(restarted.header()->sectionSize(1), 75);
     EXPECT_EQ(restarted.header()->sectionSize(3), 90);
@@ -366,15 +371,8 @@ TEST_F(FileList, WidthsOfAFilledListSurviveARestart) {
     view->header()->resizeSection(colFilename, 200);
     view->header()->resizeSection(colType, 60);
     ASSERT_EQ(view->header()->length(), view->viewport()->width());
-    {
-        QSettings settings;
-        view->saveSettings(settings);
-    }
-    view.reset();
-
-    TFileListView restarted;
-    QSettings settings;
-    restarted.restoreSettings(settings);
+    restartView();
+    TFileListView& restarted = *view;
     restarted.resize(560, 300);
     restarted.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&restarted));
