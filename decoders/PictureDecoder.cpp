@@ -3,7 +3,7 @@
 #include "archive/ArchiveFormat.h"
 
 #include "decoders/PcxDecoder.h"
-#include "decoders/TargaRle.h"
+#include "decoders/TargaDecoder.h"
 #include "project/uFileUtils.h"
 
 #include <QBuffer>
@@ -32,17 +32,6 @@ QImage shrinkToFit(QImage image, const QSize& fitInside) {
     if (image.width() <= fitInside.width() && image.height() <= fitInside.height())
         return image;
     return image.scaled(fitInside, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-}
-
-// Qt's Targa reader accepts only files that end in the version 2 footer,
-// yet most Targa files in the wild are version 1 and have none. An empty
-// footer (no extension or developer area) turns them into valid version 2
-// files without changing their pixels.
-QByteArray withTargaFooter(const QByteArray& bytes) {
-    static const QByteArray signature("TRUEVISION-XFILE.\0", 18);
-    if (bytes.endsWith(signature))
-        return bytes;
-    return bytes + QByteArray(8, '\0') + signature;
 }
 
 } // namespace
@@ -95,26 +84,18 @@ QImage decodePicture(const QByteArray& bytes, const QString& fileName, const QSi
         return {};
     }
 
-    if (format == "pcx") {
+    // Our own decoders, the engine core's: Qt's Targa reader knows only
+    // uncompressed true colour and ignores a right-to-left origin.
+    if (format == "pcx" || format == "tga") {
         QString why;
-        QImage image = decodePcx(bytes, &why);
+        QImage image = format == "pcx" ? decodePcx(bytes, &why) : decodeTarga(bytes, &why);
         if (image.isNull())
             setError(error, QStringLiteral("%1: %2").arg(name, why));
         return shrinkToFit(std::move(image), fitInside);
     }
 
     QBuffer buffer;
-    if (format == "tga") {
-        QString why;
-        const QByteArray trueColour = targaAsTrueColour(bytes, qint64(kMaxDecodedMiB) << 20, &why);
-        if (trueColour.isEmpty()) {
-            setError(error, QStringLiteral("%1: %2").arg(name, why));
-            return {};
-        }
-        buffer.setData(withTargaFooter(trueColour));
-    } else {
-        buffer.setData(bytes);
-    }
+    buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
     reader.setAutoTransform(true);

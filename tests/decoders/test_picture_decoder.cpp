@@ -249,6 +249,48 @@ TEST(PictureDecoder, DecodesRunLengthAndGreyscaleTarga) {
     }
 }
 
+TEST(PictureDecoder, TargaOfEveryOriginAndDepthComesOutAsStored) {
+    // 2 x 2: red, green over blue, white, whichever way the file stores it.
+    const QColor red(255, 0, 0), green(0, 255, 0), blue(0, 0, 255), white(255, 255, 255);
+    const auto stored = [](int depth, const QColor& c) {
+        if (depth == 16) {
+            const int v = 0x8000 | (c.red() >> 3) << 10 | (c.green() >> 3) << 5 | (c.blue() >> 3);
+            return QByteArray(1, char(v & 0xFF)) + char(v >> 8);
+        }
+        QByteArray p(1, char(c.blue()));
+        p += char(c.green());
+        p += char(c.red());
+        if (depth == 32)
+            p += char(0); // a fourth byte left at zero: no alpha meant
+        return p;
+    };
+    const struct {
+        const char* what;
+        int depth;
+        int descriptor;
+        QList<QColor> order; // as stored
+    } cases[] = {
+        {"bottom-left", 24, 0x00, {blue, white, red, green}},
+        {"bottom-right", 24, 0x10, {white, blue, green, red}},
+        {"top-right", 24, 0x30, {green, red, white, blue}},
+        {"16-bit, top-left", 16, 0x20, {red, green, blue, white}},
+        {"32-bit, alpha unused", 32, 0x20, {red, green, blue, white}},
+    };
+    for (const auto& c : cases) {
+        QByteArray file = targaHeader(2, 2, 2, c.depth);
+        file[17] = char(c.descriptor);
+        for (const QColor& colour : c.order)
+            file += stored(c.depth, colour);
+        QString error;
+        const QImage image = decodePicture(file, "a.tga", {}, &error);
+        ASSERT_EQ(image.size(), QSize(2, 2)) << c.what << ": " << error.toStdString();
+        EXPECT_EQ(image.pixelColor(0, 0), red) << c.what;
+        EXPECT_EQ(image.pixelColor(1, 0), green) << c.what;
+        EXPECT_EQ(image.pixelColor(0, 1), blue) << c.what;
+        EXPECT_EQ(image.pixelColor(1, 1), white) << c.what;
+    }
+}
+
 TEST(PictureDecoder, DamagedOrOversizedTargaIsAnErrorNotACrash) {
     const QByteArray pixel("\x20\x10\xE0", 3);
     const struct {

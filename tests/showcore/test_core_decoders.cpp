@@ -199,7 +199,7 @@ Bytes encodeTarga(const Picture& picture, const TargaKind& k) {
 
 } // namespace
 
-TEST(TargaDecoder, DecodesEveryCommonKindTheRightWayUp) {
+TEST(CoreTargaDecoder, DecodesEveryCommonKindTheRightWayUp) {
     const TargaKind kinds[] = {
         {"24-bit, bottom-left origin", 2, 24},
         {"24-bit, top-left origin", 2, 24, true},
@@ -235,7 +235,7 @@ TEST(TargaDecoder, DecodesEveryCommonKindTheRightWayUp) {
     }
 }
 
-TEST(TargaDecoder, StoredRowsAndColoursMeanWhatTheFormatSays) {
+TEST(CoreTargaDecoder, StoredRowsAndColoursMeanWhatTheFormatSays) {
     // Written out by hand rather than by the test's encoder: 2 x 2, 24-bit,
     // bottom-left origin, so the first stored row is the bottom one, and
     // each pixel is blue, green, red.
@@ -259,7 +259,7 @@ TEST(TargaDecoder, StoredRowsAndColoursMeanWhatTheFormatSays) {
     EXPECT_EQ(pixelAt(r.image, 2, 0), (Rgba{8, 8, 8, 255}));
 }
 
-TEST(TargaDecoder, AnAlphaChannelThatIsZeroEverywhereMeansOpaque) {
+TEST(CoreTargaDecoder, AnAlphaChannelThatIsZeroEverywhereMeansOpaque) {
     Picture clear = opaque(colourFixture());
     for (Rgba& c : clear.pixels)
         c[3] = 0;
@@ -276,7 +276,7 @@ TEST(TargaDecoder, AnAlphaChannelThatIsZeroEverywhereMeansOpaque) {
     EXPECT_EQ(pixelAt(r.image, 3, 0)[3], 1);
 }
 
-TEST(TargaDecoder, RunLengthPacketsCrossRowsAndStopAtThePictureEnd) {
+TEST(CoreTargaDecoder, RunLengthPacketsCrossRowsAndStopAtThePictureEnd) {
     // 4 x 3, top-down: a run of 6 over the first row's end, two raw pixels,
     // then a run of 9 where only 4 pixels are left.
     Bytes file = targaHeader(0, 0, 10, 0, 0, 0, 4, 3, 24, 0x20);
@@ -293,7 +293,7 @@ TEST(TargaDecoder, RunLengthPacketsCrossRowsAndStopAtThePictureEnd) {
             EXPECT_EQ(pixelAt(r.image, x, y), rows[y][x]) << x << "," << y;
 }
 
-TEST(TargaDecoder, DamagedAndHostileFilesFailWithTheirReason) {
+TEST(CoreTargaDecoder, DamagedAndHostileFilesFailWithTheirReason) {
     const Bytes red{0x20, 0x10, 0xE0};
     auto with = [](Bytes head, const Bytes& tail) {
         append(head, tail);
@@ -377,7 +377,7 @@ Bytes greyPalette() {
 
 } // namespace
 
-TEST(PcxDecoder, PalettePicturesKeepTheirIndexesAndBecomeOpaqueRgba) {
+TEST(CorePcxDecoder, PalettePicturesKeepTheirIndexesAndBecomeOpaqueRgba) {
     // 8-bit, 3 x 2 in lines of 4: a run of 5 crosses the first line's end.
     Bytes file = pcxHeader(8, 1, 3, 2, 4);
     append(file, {0xC5, 0x07, 0x09, 0x0A, 0x0B});
@@ -401,7 +401,7 @@ TEST(PcxDecoder, PalettePicturesKeepTheirIndexesAndBecomeOpaqueRgba) {
     EXPECT_EQ(pixelAt(planar.image, 1, 0), (Rgba{255, 255, 85, 255}));
 }
 
-TEST(PcxDecoder, FourPlanesGiveAlpha) {
+TEST(CorePcxDecoder, FourPlanesGiveAlpha) {
     Bytes file = pcxHeader(8, 4, 2, 1, 2, 0);
     append(file, {10, 11, 20, 21, 30, 31, 0, 200}); // red, green, blue, alpha planes
     const DecodeResult r = decodePcx(span(file));
@@ -412,7 +412,7 @@ TEST(PcxDecoder, FourPlanesGiveAlpha) {
     EXPECT_EQ(pcxImageSize(span(file)).width, 2);
 }
 
-TEST(PcxDecoder, DamagedAndHostileFilesFailWithTheirReason) {
+TEST(CorePcxDecoder, DamagedAndHostileFilesFailWithTheirReason) {
     auto with = [](Bytes head, const Bytes& tail) {
         append(head, tail);
         return head;
@@ -449,7 +449,7 @@ TEST(PcxDecoder, DamagedAndHostileFilesFailWithTheirReason) {
 
 // ---- WBMP -------------------------------------------------------------
 
-TEST(WbmpDecoder, OneBitAPixelWhiteIsOne) {
+TEST(CoreWbmpDecoder, OneBitAPixelWhiteIsOne) {
     // 10 x 2: each row takes two bytes; the padding bits are set, and ignored.
     const Bytes file{0, 0, 10, 2, 0b10100000, 0b00111111, 0b00000001, 0b10111111};
     const DecodeResult r = decodeWbmp(span(file));
@@ -462,7 +462,7 @@ TEST(WbmpDecoder, OneBitAPixelWhiteIsOne) {
         }
 }
 
-TEST(WbmpDecoder, SidesAreMultiByteIntegers) {
+TEST(CoreWbmpDecoder, SidesAreMultiByteIntegers) {
     // 200 = 1 * 128 + 72; trailing bytes after the rows are ignored.
     Bytes file{0, 0, 0x81, 0x48, 0x80, 0x03};
     file.insert(file.end(), 25 * 3, 0xFF);
@@ -474,7 +474,7 @@ TEST(WbmpDecoder, SidesAreMultiByteIntegers) {
     EXPECT_EQ(pixelAt(r.image, 199, 2), (Rgba{255, 255, 255, 255}));
 }
 
-TEST(WbmpDecoder, DamagedAndHostileFilesFail) {
+TEST(CoreWbmpDecoder, DamagedAndHostileFilesFail) {
     Bytes huge{0, 0, 0x81, 0x80, 0x80, 0x00, 0x01}; // 2^21 wide
     huge.insert(huge.end(), 100, 0);
     const struct {

@@ -99,14 +99,14 @@ Bytes orientationJpeg(bool little, int orientation) {
 
 } // namespace
 
-TEST(ExifOrientation, ReadsEveryOrientationInBothByteOrders) {
+TEST(CoreExifOrientation, ReadsEveryOrientationInBothByteOrders) {
     for (bool little : {true, false})
         for (int o = 1; o <= 8; ++o)
             EXPECT_EQ(readJpegExifOrientation(span(orientationJpeg(little, o))), ExifOrientation(o))
                 << (little ? "II " : "MM ") << o;
 }
 
-TEST(ExifOrientation, FindsTheExifBlockAfterOtherApp1Segments) {
+TEST(CoreExifOrientation, FindsTheExifBlockAfterOtherApp1Segments) {
     const Bytes xmp = segment(0xE1, Bytes{'h', 't', 't', 'p', ':', '/', '/', 'n', 's', 0, 1, 2});
     const Bytes file = jpeg({xmp, app1Exif(exifBlock(false, {{0x0112, 3, 1, 6}}))});
     EXPECT_EQ(readJpegExifOrientation(span(file)), ExifOrientation::Rotate90);
@@ -116,7 +116,7 @@ TEST(ExifOrientation, FindsTheExifBlockAfterOtherApp1Segments) {
     EXPECT_EQ(readJpegExifOrientation(span(filled)), ExifOrientation::Rotate90);
 }
 
-TEST(ExifOrientation, AnythingDoubtfulMeansAsStored) {
+TEST(CoreExifOrientation, AnythingDoubtfulMeansAsStored) {
     const Bytes good = orientationJpeg(true, 6);
     Bytes segmentPastTheEnd = good;
     segmentPastTheEnd[22] = 0xFF; // the EXIF segment's length, high byte
@@ -181,7 +181,7 @@ std::string rows(const RgbaImage& image) {
 
 } // namespace
 
-TEST(ExifOrientation, EachOrientationTurnsThePictureUpright) {
+TEST(CoreExifOrientation, EachOrientationTurnsThePictureUpright) {
     const struct {
         ExifOrientation orientation;
         const char* shown;
