@@ -9,7 +9,8 @@ using namespace parvell::show;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const ByteSpan bytes(data, size);
-    for (const ExifOrientation o : {readJpegExifOrientation(bytes), readExifBlockOrientation(bytes)})
+    for (const ExifOrientation o :
+         {readJpegExifOrientation(bytes), readExifBlockOrientation(bytes)})
         if (int(o) < 1 || int(o) > 8)
             __builtin_trap();
     return 0;
