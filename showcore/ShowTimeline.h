@@ -126,6 +126,8 @@ public:
     int coming() const { return m_next; }
     // The size of the shown picture's frame.
     FrameSize shownSize() const { return m_shownSize; }
+    // Whether an answer with this token would still be used.
+    bool isCurrent(int token) const { return token == m_token; }
 
 private:
     bool timeIsUp(std::int64_t now) const;
