@@ -17,6 +17,11 @@
 //   at the end: renderer.promoteNew();  then render(kStill, 0, ...)
 //   before the context goes: renderer.release();
 //
+// It needs an OpenGL 2.0 context, or a compatibility profile of a later one
+// (it binds no vertex array object, which core profiles require). It
+// changes the viewport, the texture bound on units 0 and 1 and the active
+// unit, and disables blending, depth and scissor tests.
+//
 // Frames are rows top to bottom; the first row is drawn at the top of the
 // viewport. Only the shown picture and the coming one are held, as
 // textures; the caller's pixels are not kept.
