@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -17,7 +18,10 @@ namespace parvell::engine {
 ShowController::ShowController(std::shared_ptr<const ShowSource> show, SlideSurface* surface,
                                quint32 seed, QObject* parent)
     : QObject(parent), m_show(std::move(show)), m_surface(surface),
-      m_order(m_show->pictures.size(), m_show->random, seed), m_rng(seed) {
+      m_order(m_show->pictures.size(), m_show->random, seed),
+      m_timeline(m_order,
+                 {int(m_show->pictures.size()), m_show->showSeconds, m_show->transition, seed}) {
+    m_clock.start();
     m_loader = new PictureLoader(m_show);
     m_loader->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, m_loader, &QObject::deleteLater);
@@ -26,13 +30,16 @@ ShowController::ShowController(std::shared_ptr<const ShowSource> show, SlideSurf
     connect(m_loader, &PictureLoader::failed, this, &ShowController::onFailed);
     m_thread.start(QThread::LowPriority);
 
-    m_hold.setSingleShot(true);
-    connect(&m_hold, &QTimer::timeout, this, &ShowController::onHoldElapsed);
+    // A coarse timer may fire a little early, which would only mean
+    // another wait for the rest.
+    m_wake.setSingleShot(true);
+    m_wake.setTimerType(Qt::PreciseTimer);
+    connect(&m_wake, &QTimer::timeout, this, &ShowController::onWake);
     m_surface->transitionDone = [this] { onTransitionDone(); };
 
     m_resizeSettle.setSingleShot(true);
     m_resizeSettle.setInterval(250);
-    connect(&m_resizeSettle, &QTimer::timeout, this, &ShowController::refreshIfResized);
+    connect(&m_resizeSettle, &QTimer::timeout, this, &ShowController::onSizeSettled);
     m_surface->window()->installEventFilter(this);
 }
 
@@ -42,7 +49,7 @@ ShowController::~ShowController() {
 }
 
 bool ShowController::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Resize && m_shown >= 0)
+    if (event->type() == QEvent::Resize && m_timeline.shown() >= 0)
         m_resizeSettle.start();
     return QObject::eventFilter(watched, event);
 }
@@ -60,165 +67,77 @@ QSize ShowController::framePixels() const {
     return pixels.isEmpty() ? QSize(640, 480) : pixels;
 }
 
+void ShowController::syncFrameSize() {
+    const QSize pixels = framePixels();
+    m_timeline.setFrameSize({pixels.width(), pixels.height()});
+}
+
 void ShowController::start() {
-    if (m_phase != Phase::Idle)
-        return;
-    if (m_show->pictures.isEmpty()) {
-        showMessage(QStringLiteral("This screensaver holds no pictures."));
-        return;
-    }
-    requestNext();
+    syncFrameSize();
+    apply(m_timeline.start(now()));
 }
 
 void ShowController::stop() {
-    m_phase = Phase::Stopped;
-    m_hold.stop();
+    m_timeline.stop();
+    m_wake.stop();
     m_resizeSettle.stop();
     m_nextFrame = {};
-    ++m_token;
 }
 
-void ShowController::showMessage(const QString& text) {
-    m_phase = Phase::NothingToShow;
-    m_surface->showFrame(messageFrame(framePixels(), m_show->background, text,
-                                      m_surface->window()->devicePixelRatio()));
-}
-
-// Called whenever the worker is free and no picture is waiting for its turn.
-void ShowController::requestNext() {
-    const int next = m_order.next();
-    // With one picture left there is nothing to change to.
-    if (next < 0 || next == m_shown) {
-        m_phase = Phase::Alone;
-        refreshIfResized();
-        return;
+void ShowController::apply(const show::ShowStep& step, const QImage& arrived) {
+    using Draw = show::ShowStep::Draw;
+    if (step.keepArrived)
+        m_nextFrame = arrived;
+    switch (step.draw) {
+    case Draw::ShowArrived:
+        m_surface->showFrame(arrived);
+        break;
+    case Draw::StartTransition:
+        m_surface->startTransition(std::exchange(m_nextFrame, {}), step.change.effect,
+                                   step.change.milliseconds);
+        break;
+    case Draw::ShowMessage:
+        m_surface->showFrame(messageFrame(framePixels(), m_show->background,
+                                          QString::fromUtf8(show::showMessageText(step.message)),
+                                          m_surface->window()->devicePixelRatio()));
+        break;
+    case Draw::Nothing:
+        break;
     }
-    m_next = next;
-    m_phase = m_shown < 0 ? Phase::LoadingFirst : Phase::LoadingNext;
-    emit loadRequested(++m_token, next, framePixels());
-}
-
-// Also called when a phase that kept the worker busy ends, so a resize seen
-// meanwhile is caught up with then.
-void ShowController::refreshIfResized() {
-    const bool workerFree = m_phase == Phase::NextReady || m_phase == Phase::Alone;
-    if (workerFree && m_shown >= 0 && framePixels() != m_shownPixels)
-        startRefresh();
-}
-
-void ShowController::startRefresh() {
-    m_phase = Phase::Refreshing;
-    m_shownPixels = framePixels();
-    emit loadRequested(++m_token, m_shown, m_shownPixels);
+    if (const auto& r = step.request)
+        emit loadRequested(r->token, r->picture, QSize(r->size.width, r->size.height));
+    if (const auto at = m_timeline.wakeAt())
+        m_wake.start(int(std::clamp<qint64>(*at - now(), 0, 24 * 3600 * 1000)));
+    else
+        m_wake.stop();
 }
 
 void ShowController::onLoaded(int token, const QImage& frame) {
-    if (token != m_token)
-        return;
-    switch (m_phase) {
-    case Phase::LoadingFirst:
-        showFirst(frame);
-        break;
-    case Phase::LoadingNext:
-        takeNext(frame);
-        break;
-    case Phase::Refreshing:
-        m_surface->showFrame(frame);
-        afterRefresh();
-        break;
-    default:
-        break;
-    }
+    syncFrameSize();
+    apply(m_timeline.pictureReady(token, true, now()), frame);
 }
 
 void ShowController::onFailed(int token, const QString& message) {
-    if (token != m_token)
+    if (!m_timeline.isCurrent(token))
         return;
     std::fprintf(stderr, "Skipping a picture: %s\n", qPrintable(message));
-    switch (m_phase) {
-    case Phase::Refreshing:
-        // It was shown a moment ago; keep what is on screen.
-        afterRefresh();
-        break;
-    case Phase::LoadingFirst:
-    case Phase::LoadingNext:
-        if (!m_order.remove(std::exchange(m_next, -1)) && m_shown < 0) {
-            showMessage(QStringLiteral("None of the pictures in this screensaver can be shown."));
-            return;
-        }
-        requestNext();
-        break;
-    default:
-        break;
-    }
-}
-
-void ShowController::showFirst(const QImage& frame) {
-    m_shown = std::exchange(m_next, -1);
-    m_shownPixels = frame.size();
-    m_surface->showFrame(frame);
-    m_hold.start(m_show->showSeconds * 1000);
-    requestNext();
-}
-
-void ShowController::takeNext(const QImage& frame) {
-    m_nextFrame = frame;
-    if (timeIsUp()) {
-        beginTransition();
-        return;
-    }
-    m_phase = Phase::NextReady;
-    refreshIfResized();
-}
-
-void ShowController::afterRefresh() {
-    if (m_nextFrame.isNull()) {
-        requestNext();
-        return;
-    }
-    // The time cannot be up here: that would have started the change.
-    m_phase = Phase::NextReady;
-    refreshIfResized();
-}
-
-void ShowController::onHoldElapsed() {
-    switch (m_phase) {
-    case Phase::NextReady:
-        beginTransition();
-        break;
-    case Phase::Refreshing:
-        // The shown picture is on its way out; remaking it is no longer
-        // worth a wait. The next one is remade after the change if need be.
-        if (!m_nextFrame.isNull()) {
-            ++m_token;
-            beginTransition();
-        }
-        break;
-    default:
-        // While the next picture is still being decoded, its arrival
-        // starts the change.
-        break;
-    }
-}
-
-void ShowController::beginTransition() {
-    m_change = chooseTransition(m_show->transition, m_show->showSeconds, m_rng);
-    QImage next = std::exchange(m_nextFrame, {});
-    m_shown = std::exchange(m_next, -1);
-    m_shownPixels = next.size();
-    m_phase = Phase::Transition;
-    m_surface->startTransition(next, m_change.effect, m_change.milliseconds);
+    syncFrameSize();
+    apply(m_timeline.pictureReady(token, false, now()));
 }
 
 void ShowController::onTransitionDone() {
-    if (m_phase != Phase::Transition)
-        return;
-    // The picture stays ShowSpeed seconds in all, the transition included.
-    m_hold.start(std::max(0, m_show->showSeconds * 1000 - m_change.milliseconds));
-    if (framePixels() != m_shownPixels)
-        startRefresh();
-    else
-        requestNext();
+    syncFrameSize();
+    apply(m_timeline.transitionDone(now()));
+}
+
+void ShowController::onSizeSettled() {
+    syncFrameSize();
+    apply(m_timeline.sizeSettled(now()));
+}
+
+void ShowController::onWake() {
+    syncFrameSize();
+    apply(m_timeline.tick(now()));
 }
 
 } // namespace parvell::engine

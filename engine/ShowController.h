@@ -2,8 +2,10 @@
 
 #include "ShowOrder.h"
 #include "ShowSource.h"
-#include "Transitions.h"
 
+#include "showcore/ShowTimeline.h"
+
+#include <QElapsedTimer>
 #include <QImage>
 #include <QObject>
 #include <QThread>
@@ -20,23 +22,14 @@ class SlideSurface;
 // Runs one show on one surface: asks the worker for the next picture while
 // the current one stays, and starts the transition once both the time is
 // up and the next picture is ready. At any moment at most the shown picture
-// and the next one are held.
+// and the next one are held. The decisions are the engine core's
+// (showcore/ShowTimeline.h), shared with the Windows engine; this class
+// gives them a clock, a worker thread and a window.
 class ShowController : public QObject {
     Q_OBJECT
 public:
-    // Where the show is. Whether the shown picture's time is up is not a
-    // phase of its own: the hold timer runs exactly while it is not.
-    enum class Phase {
-        Idle,          // start() has not been called
-        LoadingFirst,  // nothing on screen yet; the first picture is being decoded
-        LoadingNext,   // a picture is shown; the next one is being decoded
-        NextReady,     // the next picture is decoded and waits for the shown one's time
-        Alone,         // a picture is shown and there is no other to change to
-        Refreshing,    // the shown picture is being made again for a new window size
-        Transition,    // the surface is moving to the next picture
-        NothingToShow, // no picture can be shown; a message says so
-        Stopped,       // stop() was called; nothing changes any more
-    };
+    // Where the show is; see ShowPhase.
+    using Phase = show::ShowPhase;
 
     // `seed` makes the order and the random effects repeatable.
     ShowController(std::shared_ptr<const ShowSource> show, SlideSurface* surface,
@@ -47,7 +40,7 @@ public:
     // Stops changing pictures (the archive turned out to be damaged).
     void stop();
 
-    Phase phase() const { return m_phase; }
+    Phase phase() const { return m_timeline.phase(); }
 
 signals:
     void loadRequested(int token, int picture, QSize framePixels);
@@ -56,42 +49,40 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void showMessage(const QString& text);
-    void requestNext();
-    void refreshIfResized();
-    void startRefresh();
+    // The show order as the timeline asks for it.
+    class Order : public show::PictureOrder {
+    public:
+        Order(int count, bool random, quint32 seed) : m_order(count, random, seed) {}
+        int next() override { return m_order.next(); }
+        bool remove(int picture) override { return m_order.remove(picture); }
+
+    private:
+        ShowOrder m_order;
+    };
+
+    void apply(const show::ShowStep& step, const QImage& arrived = {});
     void onLoaded(int token, const QImage& frame);
     void onFailed(int token, const QString& message);
-    void showFirst(const QImage& frame);
-    void takeNext(const QImage& frame);
-    void afterRefresh();
-    void onHoldElapsed();
-    void beginTransition();
     void onTransitionDone();
-    bool timeIsUp() const { return !m_hold.isActive(); }
+    void onSizeSettled();
+    void onWake();
+    qint64 now() const { return m_clock.elapsed(); }
+    // The timeline decides with the size frames are made at now.
+    void syncFrameSize();
     QSize framePixels() const;
 
     std::shared_ptr<const ShowSource> m_show;
     SlideSurface* m_surface;
     QThread m_thread;
     PictureLoader* m_loader = nullptr;
-    ShowOrder m_order;
-    std::mt19937 m_rng;
-    Phase m_phase = Phase::Idle;
-    // Answers carrying an older token were asked for before the show moved
-    // on and are dropped.
-    int m_token = 0;
-    // Indexes into m_show->pictures; -1 for none.
-    int m_shown = -1;
-    int m_next = -1; // being decoded, or decoded into m_nextFrame
+    Order m_order;
+    show::ShowTimeline m_timeline;
+    QElapsedTimer m_clock;
+    // Fires when the timeline wants to look at the time again: when the
+    // shown picture's time is up.
+    QTimer m_wake;
+    // The next picture, decoded, until its change starts.
     QImage m_nextFrame;
-    // The size the shown picture was made for.
-    QSize m_shownPixels;
-    // Runs while the shown picture's time is not up.
-    QTimer m_hold;
-    // The change under way, or the last one: its length counts towards the
-    // time the new picture stays.
-    TransitionChoice m_change;
     // After the window changes size the shown picture is made again for
     // the new size, once the size has settled and nothing else is being
     // loaded.

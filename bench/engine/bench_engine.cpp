@@ -290,6 +290,25 @@ void benchRaw() {
                     effect < 0 ? "still" : qPrintable(transitionEffects()[effect].name),
                     frames * 1000.0 / t.elapsed());
     }
+    // Handing a screen-sized frame over: the engine's RGB32 frames go up as
+    // they are, other formats are converted first.
+    const QImage rgb32 = largePicture(3, 32).scaled(1920, 1080);
+    const std::pair<const char*, QImage> uploads[] = {
+        {"RGB32, read in place", rgb32},
+        {"RGBA8888, read in place", rgb32.convertToFormat(QImage::Format_RGBA8888)},
+        {"RGB888, converted", rgb32.convertToFormat(QImage::Format_RGB888)},
+    };
+    for (const auto& [what, frame] : uploads) {
+        QElapsedTimer t;
+        t.start();
+        int count = 0;
+        while (t.elapsed() < 1000) {
+            renderer.setNew(frame);
+            context.functions()->glFinish();
+            ++count;
+        }
+        std::printf("  upload %-24s %6.2f ms\n", what, double(t.elapsed()) / count);
+    }
     fbo.release();
     renderer.release();
     context.doneCurrent();

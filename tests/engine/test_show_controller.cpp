@@ -153,9 +153,11 @@ TEST_P(NothingToChange, KeepsWhatItShows) {
     ASSERT_TRUE(reaches([&] { return controller.phase() == c.phase; }));
     EXPECT_TRUE(surface.changes.empty());
     ASSERT_EQ(surface.frames.size(), c.colours.size());
-    for (int i = 0; i < c.colours.size(); ++i)
-        if (c.colours[i].isValid())
+    for (int i = 0; i < c.colours.size(); ++i) {
+        if (c.colours[i].isValid()) {
             EXPECT_EQ(surface.colours()[i], c.colours[i]) << i;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
