@@ -1,4 +1,4 @@
-#include "FitPictures.h"
+#include "fitting/FitPictures.h"
 
 #include "decoders/PictureDecoder.h"
 #include "fitting/FitFormat.h"

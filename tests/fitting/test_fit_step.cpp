@@ -1,4 +1,4 @@
-#include "FitPictures.h"
+#include "fitting/FitPictures.h"
 
 #include "fitting/FitPicture.h"
 #include "project/FitStep.h"
