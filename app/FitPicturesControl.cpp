@@ -5,13 +5,16 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QVBoxLayout>
 
 namespace parvell {
 
 TFitPicturesControl::TFitPicturesControl(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("FitPicturesControl"));
-    chkFitPictures = new QCheckBox(tr("F&it pictures to screens up to"), this);
+    // One sentence over two lines, "Fit pictures to screens / up to SIZE",
+    // so that it fits the narrow free space of the page.
+    chkFitPictures = new QCheckBox(tr("F&it pictures to screens"), this);
     chkFitPictures->setObjectName(QStringLiteral("chkFitPictures"));
     chkFitPictures->setToolTip(
         tr("Compile stores larger pictures scaled down to this size, which makes the "
@@ -20,12 +23,21 @@ TFitPicturesControl::TFitPicturesControl(QWidget* parent) : QWidget(parent) {
     cboFitPictures->setObjectName(QStringLiteral("cboFitPictures"));
     for (const QSize& size : commonSizes())
         cboFitPictures->addItem(FitSizeText(size), size);
-    cboFitPictures->setEnabled(false);
-    connect(chkFitPictures, &QCheckBox::toggled, cboFitPictures, &QWidget::setEnabled);
+    lblFitPictures = new QLabel(tr("up to"), this);
+    lblFitPictures->setObjectName(QStringLiteral("lblFitPictures"));
+    lblFitPictures->setBuddy(cboFitPictures);
+    for (QWidget* w :
+         {static_cast<QWidget*>(lblFitPictures), static_cast<QWidget*>(cboFitPictures)})
+        w->setEnabled(false);
+    connect(chkFitPictures, &QCheckBox::toggled, this, [this](bool on) {
+        lblFitPictures->setEnabled(on);
+        cboFitPictures->setEnabled(on);
+    });
 
-    // The list sits under the box's text, indented as far as that text.
+    // The rest of the sentence sits under the box's text, indented as far.
     auto* row = new QHBoxLayout;
     row->setContentsMargins(20, 0, 0, 0);
+    row->addWidget(lblFitPictures);
     row->addWidget(cboFitPictures);
     row->addStretch(1);
     auto* column = new QVBoxLayout(this);

@@ -5,6 +5,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 
 namespace parvell {
 
@@ -25,6 +26,7 @@ public:
     void setFitSize(const QSize& size);
 
     QCheckBox* chkFitPictures = nullptr;
+    QLabel* lblFitPictures = nullptr;
     QComboBox* cboFitPictures = nullptr;
 };
 
