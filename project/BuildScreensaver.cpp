@@ -342,7 +342,7 @@ TBuildResult BuildScreensaver(const TBuildRequest& request, const TBuildProgress
     const QString archiveFile = work.filePath(QStringLiteral("archive.zlb"));
     TLeftOutList leftOut;
     TFitStep fitted{request.Paths, {}};
-    if (request.FitPicture && request.FitInside.isValid())
+    if (request.FitPicture && !request.FitInside.isEmpty())
         fitted = FitListedPictures(request.Paths, request.FitInside, request.FitPicture,
                                    work.filePath(QStringLiteral("fitted")), report);
     const QStringList fileList = archiveInput(request, fitted.ArchivePaths, optionsFile, leftOut);
