@@ -125,38 +125,41 @@ QStringList UniqueStoredNames(const QList<TStoredNameRequest>& pictures) {
     return names;
 }
 
-TFitStep FitListedPictures(const QStringList& paths, const QSize& box, const TPictureFitter& fit,
-                           const QString& folder,
-                           const std::function<void(const QString&, int)>& progress) {
-    TFitStep step;
-    step.ArchivePaths = paths;
-    step.Summary.Box = box;
+namespace {
 
-    // A picture listed twice is fitted once and stored twice, as before.
-    QStringList distinct;
-    QHash<QString, int> indexOf;
+// A picture listed twice is fitted once and stored twice, as before.
+struct TDistinctPaths {
+    QStringList Paths;
+    QHash<QString, int> IndexOf;
+};
+
+TDistinctPaths distinctPaths(const QStringList& paths) {
+    TDistinctPaths d;
     for (const QString& path : paths)
-        if (!indexOf.contains(path)) {
-            indexOf.insert(path, int(distinct.size()));
-            distinct << path;
+        if (!d.IndexOf.contains(path)) {
+            d.IndexOf.insert(path, int(d.Paths.size()));
+            d.Paths << path;
         }
+    return d;
+}
 
+// Every picture through the fitter, each into a folder of its own, so that
+// two pictures of one name in two folders never meet.
+std::vector<TFittedPicture> fitAll(const QStringList& distinct, const QSize& box,
+                                   const TPictureFitter& fit, const QDir& work,
+                                   const std::function<void(const QString&, int)>& progress) {
     const int count = int(distinct.size());
-    std::vector<TFittedPicture> fitted(size_t(count), TFittedPicture{});
-    const QDir work(folder);
     for (int i = 0; i < count; ++i)
         if (!work.mkpath(QString::number(i)))
             throw TProjectError(
-                QStringLiteral("Cannot create a temporary folder in %1").arg(folder));
-
+                QStringLiteral("Cannot create a temporary folder in %1").arg(work.path()));
+    std::vector<TFittedPicture> fitted(size_t(count), TFittedPicture{});
     const QString what = QStringLiteral("Fitting pictures to %1").arg(FitSizeText(box));
     if (progress)
         progress(what, 0);
     runOnAllCores(
         count,
         [&](int i) {
-            // A fitted copy's own folder: two pictures of one name in two
-            // folders never meet here.
             const QString stem = work.filePath(QString::number(i)) + QStringLiteral("/picture");
             try {
                 fitted[size_t(i)] = fit(distinct.at(i), box, stem);
@@ -170,40 +173,57 @@ TFitStep FitListedPictures(const QStringList& paths, const QSize& box, const TPi
                 progress(QStringLiteral("%1: %2 of %3").arg(what).arg(finished).arg(count),
                          parvell::zlb::percentage(finished, count));
         });
-
-    QList<TStoredNameRequest> requests;
-    for (int i = 0; i < count; ++i) {
-        const TFittedPicture& f = fitted[size_t(i)];
-        if (f.Outcome == TFitOutcome::WriteFailed)
+    for (int i = 0; i < count; ++i)
+        if (fitted[size_t(i)].Outcome == TFitOutcome::WriteFailed)
             throw TProjectError(QStringLiteral("Cannot write a fitted copy of %1: %2")
-                                    .arg(distinct.at(i), f.Error));
-        requests << TStoredNameRequest{ExtractFileName(distinct.at(i)),
-                                       f.Outcome == TFitOutcome::Fitted, f.Format};
-    }
-    const QStringList names = UniqueStoredNames(requests);
+                                    .arg(distinct.at(i), fitted[size_t(i)].Error));
+    return fitted;
+}
 
-    QStringList stored(distinct); // per distinct path: what the archive is given
-    QList<qint64> saved(count, 0);
-    for (int i = 0; i < count; ++i) {
+// The archive stores a file under its name alone, so each copy takes the
+// name its picture is stored under. Returns, per distinct path, the file
+// the archive is given.
+QStringList nameCopies(const QStringList& distinct, const std::vector<TFittedPicture>& fitted,
+                       const QDir& work) {
+    QList<TStoredNameRequest> requests;
+    for (int i = 0; i < int(distinct.size()); ++i)
+        requests << TStoredNameRequest{ExtractFileName(distinct.at(i)),
+                                       fitted[size_t(i)].Outcome == TFitOutcome::Fitted,
+                                       fitted[size_t(i)].Format};
+    const QStringList names = UniqueStoredNames(requests);
+    QStringList stored(distinct);
+    for (int i = 0; i < int(distinct.size()); ++i) {
         const TFittedPicture& f = fitted[size_t(i)];
         if (f.Outcome != TFitOutcome::Fitted)
             continue;
-        // The archive stores a file under its name alone, so the copy
-        // takes the name the picture is stored under.
         const QString target = work.filePath(QString::number(i)) + QLatin1Char('/') + names.at(i);
         if (target != f.FileName && !QFile::rename(f.FileName, target))
             throw TProjectError(
                 QStringLiteral("Cannot write a fitted copy of %1: renaming %2 to %3 failed")
                     .arg(distinct.at(i), f.FileName, target));
         stored[i] = target;
-        saved[i] = QFileInfo(distinct.at(i)).size();
     }
-    for (qsizetype k = 0; k < paths.size(); ++k) {
-        const int i = indexOf.value(paths.at(k));
-        step.ArchivePaths[k] = stored.at(i);
+    return stored;
+}
+
+} // namespace
+
+TFitStep FitListedPictures(const QStringList& paths, const QSize& box, const TPictureFitter& fit,
+                           const QString& folder,
+                           const std::function<void(const QString&, int)>& progress) {
+    const TDistinctPaths distinct = distinctPaths(paths);
+    const QDir work(folder);
+    const std::vector<TFittedPicture> fitted = fitAll(distinct.Paths, box, fit, work, progress);
+    const QStringList stored = nameCopies(distinct.Paths, fitted, work);
+
+    TFitStep step;
+    step.Summary.Box = box;
+    for (const QString& path : paths) {
+        const int i = distinct.IndexOf.value(path);
+        step.ArchivePaths << stored.at(i);
         if (fitted[size_t(i)].Outcome == TFitOutcome::Fitted) {
             ++step.Summary.Fitted;
-            step.Summary.BytesBefore += saved.at(i);
+            step.Summary.BytesBefore += QFileInfo(path).size();
             step.Summary.BytesAfter += QFileInfo(stored.at(i)).size();
         }
     }
