@@ -1,11 +1,13 @@
 #include "app/uMain.h"
 
 #include "app/FileListView.h"
+#include "app/FitPicturesControl.h"
 #include "app/InstallScreensaverCommand.h"
 #include "app/RecentProjects.h"
 #include "app/ShellLaunch.h"
 #include "app/StoredSettings.h"
 #include "app/uAbout.h"
+#include "fitting/FitPicture.h"
 #include "project/BuildScreensaver.h"
 #include "project/ProjectFile.h"
 #include "project/uFileUtils.h"
@@ -319,10 +321,18 @@ QWidget* TfrmMain::createOptionsPage() {
     inner->addWidget(m_output);
     inner->addWidget(m_options, 1);
 
+    // Fitting sits in the free space at the bottom right, apart from the
+    // show's options.
+    m_fit = new TFitPicturesControl(page);
+    auto* right = new QVBoxLayout;
+    right->addStretch(1);
+    right->addWidget(m_fit);
+
     auto* outer = new QHBoxLayout(page);
     outer->setContentsMargins(4, 4, 4, 4);
     outer->addWidget(column);
     outer->addStretch(1);
+    outer->addLayout(right);
     return page;
 }
 
@@ -350,6 +360,7 @@ void TfrmMain::applyCaption() {
 TProjectOptions TfrmMain::currentOptions() const {
     TProjectOptions options = m_options->options();
     options.Output = m_output->fileName();
+    options.FitPictures = m_fit->fitSize();
     return options;
 }
 
@@ -358,6 +369,7 @@ void TfrmMain::applyOptions(const TProjectOptions& options) {
     // controls keep their values.
     m_output->setFileName(options.Output);
     m_options->setOptions(options);
+    m_fit->setFitSize(options.FitPictures);
 }
 
 void TfrmMain::LoadProject(const QString& fileName) {
@@ -495,6 +507,9 @@ void TfrmMain::Compile1Click() {
         request.Paths = m_list->paths();
         request.OutputName = output;
         request.StubFileName = m_stubFileName;
+        request.FitInside = m_fit->fitSize();
+        if (request.FitInside.isValid())
+            request.FitPicture = fitting::fitPicture;
         TBuildResult result;
         const auto build = [&] {
             try {

@@ -19,6 +19,7 @@ struct TProjectOptions;
 namespace parvell {
 
 class TFileNameEdit;
+class TFitPicturesControl;
 class TGradientProgressBar;
 class TOptionControls;
 
@@ -69,6 +70,7 @@ public:
     TFileListView* fileList() const { return m_list; }
     TFileNameEdit* outputEdit() const { return m_output; }
     TOptionControls* optionControls() const { return m_options; }
+    TFitPicturesControl* fitControl() const { return m_fit; }
     TGradientProgressBar* progressBar() const { return m_pbar; }
     TRecentProjectList* recentList() const { return m_recent; }
 
@@ -154,6 +156,7 @@ private:
     TFileListView* m_list = nullptr;
     TFileNameEdit* m_output = nullptr;
     TOptionControls* m_options = nullptr;
+    TFitPicturesControl* m_fit = nullptr;
     TGradientProgressBar* m_pbar = nullptr;
     TRecentProjectList* m_recent = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "cli/CliBuild.h"
 
+#include "fitting/FitPicture.h"
 #include "project/BuildScreensaver.h"
 #include "project/FileNameText.h"
 #include "project/ProjectFile.h"
@@ -14,13 +15,27 @@ namespace parvell::cli {
 
 namespace {
 
-const char kUsage[] = "Usage: parvell --build PROJECT [--output FILE] [--force]\n";
+const char kUsage[] =
+    "Usage: parvell --build PROJECT [--output FILE] [--force] [--fit WIDTHxHEIGHT|off]\n";
 
 struct BuildArgs {
     QString project;
     std::optional<QString> output;
-    bool force = false; // replace an output file that is not a screensaver
+    bool force = false;       // replace an output file that is not a screensaver
+    std::optional<QSize> fit; // for this build only; invalid: off; unset: as the project says
 };
+
+// Returns an error text for a size --fit cannot take.
+QString parseFit(const QString& text, BuildArgs& parsed) {
+    parsed.fit = ParseFitSize(text);
+    if (parsed.fit && (parsed.fit->isValid() || !text.trimmed().isEmpty()))
+        return QString();
+    return QStringLiteral("--fit needs a size such as 1920x1080 (each side %1 to %2) or off, "
+                          "not \"%3\"")
+        .arg(kMinFitSide)
+        .arg(kMaxFitSide)
+        .arg(text);
+}
 
 // Returns an error text, or an empty string when the arguments are sound.
 QString parse(const QStringList& args, BuildArgs& parsed) {
@@ -41,6 +56,12 @@ QString parse(const QStringList& args, BuildArgs& parsed) {
             parsed.output = a.mid(9);
         } else if (a == QLatin1String("--force")) {
             parsed.force = true;
+        } else if (a == QLatin1String("--fit") || a.startsWith(QLatin1String("--fit="))) {
+            if (a == QLatin1String("--fit") && i + 1 >= args.size())
+                return QStringLiteral("--fit needs a size such as 1920x1080, or off");
+            const QString problem = parseFit(a.size() > 5 ? a.mid(6) : args.at(++i), parsed);
+            if (!problem.isEmpty())
+                return problem;
         } else if (a.startsWith(QLatin1String("--"))) {
             return QStringLiteral("Unknown option %1").arg(a);
         } else if (parsed.project.isEmpty()) {
@@ -72,6 +93,10 @@ TBuildRequest requestFor(const BuildArgs& parsed, const TProjectData& project,
         request.OutputName = throughOutputEdit(*parsed.output);
     else if (project.OptionsRead)
         request.OutputName = throughOutputEdit(project.Options.Output);
+    request.FitInside =
+        parsed.fit.value_or(project.OptionsRead ? project.Options.FitPictures : QSize());
+    if (request.FitInside.isValid())
+        request.FitPicture = fitting::fitPicture;
     return request;
 }
 

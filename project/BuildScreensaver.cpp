@@ -3,6 +3,7 @@
 #include "archive/ArchiveReader.h"
 #include "archive/ZLIBArchive.h"
 #include "project/FileNameText.h"
+#include "project/FitStep.h"
 #include "project/ProjectError.h"
 #include "project/uFileUtils.h"
 
@@ -136,9 +137,10 @@ void checkEngine(const QString& stubFileName) {
 }
 
 // Step 4, first half: what the archive is given, the project file's copy
-// (when it was ever saved) first and then the pictures as listed.
-QStringList archiveInput(const TBuildRequest& request, const QString& optionsFile,
-                         TLeftOutList& leftOut) {
+// (when it was ever saved) first and then the pictures as listed (or
+// their fitted copies).
+QStringList archiveInput(const TBuildRequest& request, const QStringList& pictures,
+                         const QString& optionsFile, TLeftOutList& leftOut) {
     QStringList fileList;
     const QString& project = request.ProjectFileName;
     if (!project.isEmpty() && QFileInfo::exists(project)) {
@@ -160,7 +162,7 @@ QStringList archiveInput(const TBuildRequest& request, const QString& optionsFil
             fileList << optionsFile;
         }
     }
-    return fileList + request.Paths;
+    return fileList + pictures;
 }
 
 // Step 4, second half: the archive at maximum compression without stored
@@ -216,14 +218,15 @@ TArchiveLeftOut writeArchive(QStringList fileList, const QString& archiveFile,
     return leftOut;
 }
 
-// The archive knows the project file only by its copy's name.
+// The archive knows the project file only by its copy's name, and a
+// fitted picture by its copy's.
 void nameLeftOut(const TArchiveLeftOut& archived, const QString& optionsFile,
-                 const TBuildRequest& request, TLeftOutList& leftOut) {
+                 const TBuildRequest& request, const QStringList& pictures, TLeftOutList& leftOut) {
     if (archived.contains(optionsFile))
         leftOut.add(request.ProjectFileName, archived.value(optionsFile));
-    for (const QString& path : request.Paths)
-        if (archived.contains(path))
-            leftOut.add(path, archived.value(path));
+    for (qsizetype i = 0; i < request.Paths.size(); ++i)
+        if (archived.contains(pictures.at(i)))
+            leftOut.add(request.Paths.at(i), archived.value(pictures.at(i)));
 }
 
 // Step 5: the engine's bytes, then the archive's, under the output name
@@ -271,9 +274,13 @@ void removeAbandonedWorkFolders() {
     }
 }
 
-QString reportText(const QString& output, qint64 size, const TLeftOutList& leftOut) {
+QString reportText(const QString& output, qint64 size, const TLeftOutList& leftOut,
+                   const TFitSummary& fitting) {
     QString text = ExtractFileName(output) + kLfCr + QStringLiteral("File Created") + kLfCr +
                    QString::number(size) + QStringLiteral(" bytes output");
+    const QString fitted = FitReportText(fitting, size);
+    if (!fitted.isEmpty())
+        text += kLfCr + kLfCr + fitted;
     if (leftOut.Paths.isEmpty())
         return text;
     text += kLfCr + kLfCr + QStringLiteral("Left out of the screensaver:");
@@ -334,14 +341,20 @@ TBuildResult BuildScreensaver(const TBuildRequest& request, const TBuildProgress
     const QString optionsFile = work.filePath(kOptionsName);
     const QString archiveFile = work.filePath(QStringLiteral("archive.zlb"));
     TLeftOutList leftOut;
-    const QStringList fileList = archiveInput(request, optionsFile, leftOut);
-    nameLeftOut(writeArchive(fileList, archiveFile, report), optionsFile, request, leftOut);
+    TFitStep fitted{request.Paths, {}};
+    if (request.FitPicture && !request.FitInside.isEmpty())
+        fitted = FitListedPictures(request.Paths, request.FitInside, request.FitPicture,
+                                   work.filePath(QStringLiteral("fitted")), report);
+    const QStringList fileList = archiveInput(request, fitted.ArchivePaths, optionsFile, leftOut);
+    nameLeftOut(writeArchive(fileList, archiveFile, report), optionsFile, request,
+                fitted.ArchivePaths, leftOut);
 
     writeOutput(result.OutputFileName, request.StubFileName, archiveFile);
     result.Built = true;
     result.Status = TBuildStatus::Built;
     result.Size = QFileInfo(result.OutputFileName).size();
     result.LeftOut = leftOut.Paths;
-    result.Report = reportText(result.OutputFileName, result.Size, leftOut);
+    result.Fitting = fitted.Summary;
+    result.Report = reportText(result.OutputFileName, result.Size, leftOut, fitted.Summary);
     return result;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "project/PictureFitting.h"
+
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -28,6 +30,8 @@
 //     Pictures that cannot be stored (missing, unreadable, folders) are left
 //     out and named in the result; the build still completes. Failing to
 //     write this temporary data fails the build: it is no picture's fault.
+//     With FitInside and FitPicture set, the pictures are fitted first and
+//     the archive stores the fitted copies (project/FitStep.h).
 //  5. The output is written beside the old one as the engine's bytes
 //     followed by the archive's, with its run bits as far as the umask
 //     allows, and replaces the old one in one rename once complete.
@@ -44,6 +48,10 @@ struct TBuildRequest {
     // Replace an existing output file even when it is not a screensaver
     // (the user said so).
     bool ReplaceForeignOutput = false;
+    // Store pictures larger than FitInside fitted inside it, by FitPicture;
+    // both must be set.
+    QSize FitInside;
+    TPictureFitter FitPicture;
 };
 
 enum class TBuildStatus {
@@ -60,6 +68,7 @@ struct TBuildResult {
     qint64 Size = 0;        // the output's length in bytes
     QStringList LeftOut;    // paths, as listed, not in the archive (the project file too)
     QString Report;         // "name\n\rFile Created\n\rN bytes output", plus the left-out ones
+    TFitSummary Fitting;    // what fitting changed; Box invalid when it was off
 };
 
 // Percentage 0..100; the message says what is being done. After the archive

@@ -1,6 +1,7 @@
 #include "project/ProjectFile.h"
 
 #include "project/IniFile.h"
+#include "project/PictureFitting.h"
 #include "project/ProjectError.h"
 #include "project/uRGBHLS.h"
 
@@ -11,6 +12,7 @@ namespace {
 const QString kHeader = QStringLiteral("Header");
 const QString kFiles = QStringLiteral("Files");
 const QString kOptions = QStringLiteral("Options");
+const QString kFitPictures = QStringLiteral("FitPictures");
 
 // A count far beyond the keys the file holds would only make empty rows; it
 // is bounded so that a damaged "Number" cannot exhaust memory.
@@ -32,6 +34,9 @@ TProjectOptions readOptions(const TIniFile& ini) {
     parts.G = ini.readInteger(kOptions, QStringLiteral("ColorG"), 0);
     parts.B = ini.readInteger(kOptions, QStringLiteral("ColorB"), 0);
     o.BGColor = MergeColor(parts);
+    // A size this version cannot read builds as if fitting were off.
+    o.FitPictures =
+        ParseFitSize(ini.readString(kOptions, kFitPictures, QString())).value_or(QSize());
     return o;
 }
 
@@ -90,5 +95,9 @@ void WriteProjectFile(const QString& fileName, const QStringList& paths,
     ini.writeInteger(kOptions, QStringLiteral("ColorR"), parts.R);
     ini.writeInteger(kOptions, QStringLiteral("ColorG"), parts.G);
     ini.writeInteger(kOptions, QStringLiteral("ColorB"), parts.B);
+    // Projects that never used fitting keep their lines as they were.
+    const QString fit = FitSizeText(options.FitPictures);
+    if (!fit.isEmpty() || !ini.readString(kOptions, kFitPictures, QString()).isEmpty())
+        ini.writeString(kOptions, kFitPictures, fit);
     ini.save();
 }

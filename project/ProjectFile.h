@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -12,6 +13,9 @@ struct TProjectOptions {
     QString Output;
     bool Center = false, AutoSize = false, Stretch = false, KeepAspect = false, Random = false;
     qint32 ShowSpeed = 10, Transition = -1, BGColor = 0;
+    // Pictures larger than this are stored fitted inside it; invalid: as
+    // they are. Key "FitPictures" ("1920x1080"; missing or empty: off).
+    QSize FitPictures;
 };
 
 // What a project file holds. OptionsRead is false when the file lists no

@@ -215,6 +215,9 @@ TEST(Manual, DescribesEveryCommandLineOptionAndEveryMessage) {
              "Cannot write the settings file",
              "exists and is not a screensaver. Replace it?",
              "exists and is not a screensaver; nothing was written. Give --force to replace it.",
+             "Pictures fitted to 1920x1080 (20 pictures): the screensaver is about",
+             "Cannot write a fitted copy of",
+             "--fit needs a size such as 1920x1080 (each side 16 to 16384) or off",
          })
         EXPECT_TRUE(manual.contains(QString::fromUtf8(message))) << message;
 }

@@ -1,0 +1,69 @@
+#include "FitPictures.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+#include <QRandomGenerator>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace parvell::test {
+
+QImage photoLike(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int light = int(120 + 60 * std::sin(x * 0.05) * std::cos(y * 0.07));
+            const int grain = int(random.bounded(16)) - 8;
+            image.setPixel(x, y,
+                           qRgb(qBound(0, light + grain, 255), light / 2 + 40,
+                                qBound(0, 255 - light + grain, 255)));
+        }
+    return image;
+}
+
+QImage drawnLike(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    const QRgb colours[] = {qRgb(255, 255, 255), qRgb(0, 0, 0), qRgb(200, 30, 30),
+                            qRgb(30, 30, 200)};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, colours[((x / 37) + (y / 23)) % 4]);
+    return image;
+}
+
+QImage halfTransparent(int w, int h) {
+    QImage image = photoLike(w, h).convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w / 2; ++x)
+            image.setPixel(x, y, qRgba(0, 0, 0, 0));
+    return image;
+}
+
+QByteArray encoded(const QImage& image, const char* format, int quality) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setQuality(quality);
+    EXPECT_TRUE(writer.write(image)) << format << ": " << writer.errorString().toStdString();
+    return bytes;
+}
+
+QByteArray withExifOrientation(QByteArray jpeg, quint16 orientation) {
+    QByteArray tiff("II*\0\x08\0\0\0", 8);
+    tiff += QByteArray("\x01\0", 2);                     // one entry
+    tiff += QByteArray("\x12\x01\x03\0\x01\0\0\0", 8);   // Orientation, SHORT, 1
+    tiff += char(orientation) + QByteArray("\0\0\0", 3); // value, padded
+    tiff += QByteArray(4, '\0');                         // no next IFD
+    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
+    const int length = payload.size() + 2;
+    QByteArray segment("\xFF\xE1", 2);
+    segment += char(length >> 8);
+    segment += char(length & 0xFF);
+    segment += payload;
+    return jpeg.insert(2, segment);
+}
+
+} // namespace parvell::test
