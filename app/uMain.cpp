@@ -5,6 +5,7 @@
 #include "app/RecentProjects.h"
 #include "app/ShellLaunch.h"
 #include "app/StoredSettings.h"
+#include "app/TestScreensaverCommand.h"
 #include "app/uAbout.h"
 #include "project/BuildScreensaver.h"
 #include "project/ProjectFile.h"
@@ -17,6 +18,7 @@
 #include "widgets/FileNameEdit.h"
 #include "widgets/GradientProgressBar.h"
 #include "widgets/OptionControls.h"
+#include "widgets/PlatformChoice.h"
 #include "widgets/ProgramPicture.h"
 #include "wizard/uWizard.h"
 
@@ -319,10 +321,18 @@ QWidget* TfrmMain::createOptionsPage() {
     inner->addWidget(m_output);
     inner->addWidget(m_options, 1);
 
+    // The platform stands on its own at the foot of the free space beside
+    // the column, last in the tab order.
+    m_platform = new TPlatformChoice(page);
+    auto* side = new QVBoxLayout;
+    side->addStretch(1);
+    side->addWidget(m_platform);
+
     auto* outer = new QHBoxLayout(page);
     outer->setContentsMargins(4, 4, 4, 4);
     outer->addWidget(column);
     outer->addStretch(1);
+    outer->addLayout(side);
     return page;
 }
 
@@ -350,6 +360,7 @@ void TfrmMain::applyCaption() {
 TProjectOptions TfrmMain::currentOptions() const {
     TProjectOptions options = m_options->options();
     options.Output = m_output->fileName();
+    options.Platform = m_platform->platform();
     return options;
 }
 
@@ -358,6 +369,7 @@ void TfrmMain::applyOptions(const TProjectOptions& options) {
     // controls keep their values.
     m_output->setFileName(options.Output);
     m_options->setOptions(options);
+    m_platform->setPlatform(options.Platform);
 }
 
 void TfrmMain::LoadProject(const QString& fileName) {
@@ -495,6 +507,7 @@ void TfrmMain::Compile1Click() {
         request.Paths = m_list->paths();
         request.OutputName = output;
         request.StubFileName = m_stubFileName;
+        request.Platform = m_platform->platform();
         TBuildResult result;
         const auto build = [&] {
             try {
@@ -524,12 +537,7 @@ void TfrmMain::Compile1Click() {
 
 void TfrmMain::Test1Click() {
     command([this] {
-        const QString name = m_output->fileName();
-        const QFileInfo info(name);
-        // Started by its full path: a bare name must not be looked up on
-        // the program search path instead of the file the edit names.
-        if (!name.isEmpty() && info.isFile())
-            shell::startProgram(info.absoluteFilePath(), {QStringLiteral("/s")});
+        testScreensaverCommand(this, m_output->fileName());
         UpdateCommandStates();
     });
 }
@@ -541,7 +549,7 @@ void TfrmMain::InstallScreensaver1Click() {
         const QString name = ProjectFileName().isEmpty()
                                  ? m_output->fileName()
                                  : BuildOutputFileName(ProjectFileName(), m_output->fileName());
-        installScreensaverCommand(this, name);
+        installScreensaverCommand(this, name, m_platform->platform());
     });
 }
 

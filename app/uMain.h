@@ -21,6 +21,7 @@ namespace parvell {
 class TFileNameEdit;
 class TGradientProgressBar;
 class TOptionControls;
+class TPlatformChoice;
 
 // The main window: holds the one current project (its file name, its file
 // list and its show options) and every command that works on it.
@@ -41,7 +42,8 @@ public:
     QString ProjectFileName() const { return m_projectFileName; }
     // The screensaver of the last Compile.
     QString OutputFileName() const { return m_outputFileName; }
-    // The engine the build copies; beside the program unless changed.
+    // The Linux engine the build copies, beside the program unless changed;
+    // the other platforms' engines are taken from the same folder.
     QString StubFileName() const { return m_stubFileName; }
     void setStubFileName(const QString& fileName) { m_stubFileName = fileName; }
 
@@ -69,6 +71,7 @@ public:
     TFileListView* fileList() const { return m_list; }
     TFileNameEdit* outputEdit() const { return m_output; }
     TOptionControls* optionControls() const { return m_options; }
+    TPlatformChoice* platformChoice() const { return m_platform; }
     TGradientProgressBar* progressBar() const { return m_pbar; }
     TRecentProjectList* recentList() const { return m_recent; }
 
@@ -154,6 +157,7 @@ private:
     TFileListView* m_list = nullptr;
     TFileNameEdit* m_output = nullptr;
     TOptionControls* m_options = nullptr;
+    TPlatformChoice* m_platform = nullptr;
     TGradientProgressBar* m_pbar = nullptr;
     TRecentProjectList* m_recent = nullptr;
 };

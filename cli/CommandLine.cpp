@@ -19,17 +19,18 @@ QString usage() {
         "  parvell [PROJECT]                 open the window, optionally on a project\n"
         "  parvell --help                    show this help\n"
         "  parvell --version                 show the version\n"
-        "  parvell --build PROJECT [--output FILE] [--force]\n"
+        "  parvell --build PROJECT [--output FILE] [--force] [--platform linux|windows]\n"
         "                                    build the project's screensaver without a window;\n"
         "                                    --force replaces an output file that is not a\n"
-        "                                    screensaver\n"
+        "                                    screensaver; --platform builds it for Linux or\n"
+        "                                    Windows this once, whatever the project says\n"
         "  parvell --list FILE               list the entries of an archive or screensaver\n"
         "  parvell --verify FILE             check every CRC and size of an archive or "
         "screensaver\n"
         "  parvell --extract FILE DIR        write every entry into DIR, never over a file\n"
         "  parvell --install-screensaver FILE\n"
         "                                    register a built screensaver with xscreensaver\n"
-        "                                    and xfce4-screensaver\n");
+        "                                    and xfce4-screensaver (Linux screensavers only)\n");
 }
 
 int printHelp(const QStringList&) {

@@ -11,6 +11,7 @@ namespace {
 const QString kHeader = QStringLiteral("Header");
 const QString kFiles = QStringLiteral("Files");
 const QString kOptions = QStringLiteral("Options");
+const QString kPlatform = QStringLiteral("Platform");
 
 // A count far beyond the keys the file holds would only make empty rows; it
 // is bounded so that a damaged "Number" cannot exhaust memory.
@@ -32,6 +33,10 @@ TProjectOptions readOptions(const TIniFile& ini) {
     parts.G = ini.readInteger(kOptions, QStringLiteral("ColorG"), 0);
     parts.B = ini.readInteger(kOptions, QStringLiteral("ColorB"), 0);
     o.BGColor = MergeColor(parts);
+    // Absent, or a platform this version does not know: the show stays a
+    // Linux one, as every project was before there was a choice.
+    o.Platform = ParseScreensaverPlatform(ini.readString(kOptions, kPlatform, QString()))
+                     .value_or(TScreensaverPlatform::Linux);
     return o;
 }
 
@@ -90,5 +95,9 @@ void WriteProjectFile(const QString& fileName, const QStringList& paths,
     ini.writeInteger(kOptions, QStringLiteral("ColorR"), parts.R);
     ini.writeInteger(kOptions, QStringLiteral("ColorG"), parts.G);
     ini.writeInteger(kOptions, QStringLiteral("ColorB"), parts.B);
+    // A Linux project that never chose keeps the file as older versions
+    // write it, without the key.
+    if (options.Platform != TScreensaverPlatform::Linux || ini.hasKey(kOptions, kPlatform))
+        ini.writeString(kOptions, kPlatform, ScreensaverPlatformName(options.Platform));
     ini.save();
 }

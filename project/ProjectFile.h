@@ -1,5 +1,7 @@
 #pragma once
 
+#include "project/ScreensaverPlatform.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -12,6 +14,9 @@ struct TProjectOptions {
     QString Output;
     bool Center = false, AutoSize = false, Stretch = false, KeepAspect = false, Random = false;
     qint32 ShowSpeed = 10, Transition = -1, BGColor = 0;
+    // Which engine the build puts in front of the archive. Older versions
+    // do not know the key and keep it as it stands when they save.
+    TScreensaverPlatform Platform = TScreensaverPlatform::Linux;
 };
 
 // What a project file holds. OptionsRead is false when the file lists no
