@@ -1,8 +1,9 @@
 #include "app/InstallScreensaverCommand.h"
 
+#include "project/ScreensaverInstall.h"
+#include "project/ScreensaverPlatform.h"
 #include "widgets/AppIdentity.h"
 #include "widgets/Dialogs.h"
-#include "project/ScreensaverInstall.h"
 
 #include <QFileInfo>
 
@@ -10,7 +11,18 @@
 
 namespace parvell {
 
-void installScreensaverCommand(QWidget* parent, const QString& builtFile) {
+void installScreensaverCommand(QWidget* parent, const QString& builtFile,
+                               TScreensaverPlatform platform) {
+    const bool windows =
+        platform == TScreensaverPlatform::Windows || IsWindowsProgramFile(builtFile);
+    if (windows && !builtFile.isEmpty()) {
+        QString text = WindowsInstallInstructions(builtFile);
+        if (!QFileInfo(builtFile).isFile())
+            text += QStringLiteral("\n\nCompile the project first: %1 does not exist yet.")
+                        .arg(builtFile);
+        dialogs::information(parent, text);
+        return;
+    }
     if (builtFile.isEmpty() || !QFileInfo(builtFile).isFile()) {
         dialogs::information(
             parent, builtFile.isEmpty()

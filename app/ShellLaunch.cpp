@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QProcess>
+#include <QStandardPaths>
 
 namespace parvell::shell {
 
@@ -15,6 +16,9 @@ ProgramStarter realStarter() {
         QProcess::startDetached(program, arguments);
     };
 }
+ProgramFinder realFinder() {
+    return [](const QString& name) { return QStandardPaths::findExecutable(name); };
+}
 } // namespace
 
 UrlOpener& urlOpener() {
@@ -25,6 +29,11 @@ UrlOpener& urlOpener() {
 ProgramStarter& programStarter() {
     static ProgramStarter starter = realStarter();
     return starter;
+}
+
+ProgramFinder& programFinder() {
+    static ProgramFinder finder = realFinder();
+    return finder;
 }
 
 } // namespace parvell::shell

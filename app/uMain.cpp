@@ -6,6 +6,7 @@
 #include "app/RecentProjects.h"
 #include "app/ShellLaunch.h"
 #include "app/StoredSettings.h"
+#include "app/TestScreensaverCommand.h"
 #include "app/uAbout.h"
 #include "fitting/FitPicture.h"
 #include "project/BuildScreensaver.h"
@@ -19,6 +20,7 @@
 #include "widgets/FileNameEdit.h"
 #include "widgets/GradientProgressBar.h"
 #include "widgets/OptionControls.h"
+#include "widgets/PlatformChoice.h"
 #include "widgets/ProgramPicture.h"
 #include "wizard/uWizard.h"
 
@@ -321,12 +323,16 @@ QWidget* TfrmMain::createOptionsPage() {
     inner->addWidget(m_output);
     inner->addWidget(m_options, 1);
 
-    // Fitting sits in the free space at the bottom right, apart from the
-    // show's options.
+    // Fitting and the platform share the free space at the bottom right,
+    // apart from the show's options; the platform comes last, also in the
+    // tab order.
     m_fit = new TFitPicturesControl(page);
+    m_platform = new TPlatformChoice(page);
     auto* right = new QVBoxLayout;
     right->addStretch(1);
     right->addWidget(m_fit);
+    right->addSpacing(8);
+    right->addWidget(m_platform);
 
     auto* outer = new QHBoxLayout(page);
     outer->setContentsMargins(4, 4, 4, 4);
@@ -361,6 +367,7 @@ TProjectOptions TfrmMain::currentOptions() const {
     TProjectOptions options = m_options->options();
     options.Output = m_output->fileName();
     options.FitPictures = m_fit->fitSize();
+    options.Platform = m_platform->platform();
     return options;
 }
 
@@ -370,6 +377,7 @@ void TfrmMain::applyOptions(const TProjectOptions& options) {
     m_output->setFileName(options.Output);
     m_options->setOptions(options);
     m_fit->setFitSize(options.FitPictures);
+    m_platform->setPlatform(options.Platform);
 }
 
 void TfrmMain::LoadProject(const QString& fileName) {
@@ -510,6 +518,7 @@ void TfrmMain::Compile1Click() {
         request.FitInside = m_fit->fitSize();
         if (request.FitInside.isValid())
             request.FitPicture = fitting::fitPicture;
+        request.Platform = m_platform->platform();
         TBuildResult result;
         const auto build = [&] {
             try {
@@ -539,12 +548,7 @@ void TfrmMain::Compile1Click() {
 
 void TfrmMain::Test1Click() {
     command([this] {
-        const QString name = m_output->fileName();
-        const QFileInfo info(name);
-        // Started by its full path: a bare name must not be looked up on
-        // the program search path instead of the file the edit names.
-        if (!name.isEmpty() && info.isFile())
-            shell::startProgram(info.absoluteFilePath(), {QStringLiteral("/s")});
+        testScreensaverCommand(this, m_output->fileName());
         UpdateCommandStates();
     });
 }
@@ -556,7 +560,7 @@ void TfrmMain::InstallScreensaver1Click() {
         const QString name = ProjectFileName().isEmpty()
                                  ? m_output->fileName()
                                  : BuildOutputFileName(ProjectFileName(), m_output->fileName());
-        installScreensaverCommand(this, name);
+        installScreensaverCommand(this, name, m_platform->platform());
     });
 }
 

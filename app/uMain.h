@@ -22,6 +22,7 @@ class TFileNameEdit;
 class TFitPicturesControl;
 class TGradientProgressBar;
 class TOptionControls;
+class TPlatformChoice;
 
 // The main window: holds the one current project (its file name, its file
 // list and its show options) and every command that works on it.
@@ -42,7 +43,8 @@ public:
     QString ProjectFileName() const { return m_projectFileName; }
     // The screensaver of the last Compile.
     QString OutputFileName() const { return m_outputFileName; }
-    // The engine the build copies; beside the program unless changed.
+    // The Linux engine the build copies, beside the program unless changed;
+    // the other platforms' engines are taken from the same folder.
     QString StubFileName() const { return m_stubFileName; }
     void setStubFileName(const QString& fileName) { m_stubFileName = fileName; }
 
@@ -71,6 +73,7 @@ public:
     TFileNameEdit* outputEdit() const { return m_output; }
     TOptionControls* optionControls() const { return m_options; }
     TFitPicturesControl* fitControl() const { return m_fit; }
+    TPlatformChoice* platformChoice() const { return m_platform; }
     TGradientProgressBar* progressBar() const { return m_pbar; }
     TRecentProjectList* recentList() const { return m_recent; }
 
@@ -157,6 +160,7 @@ private:
     TFileNameEdit* m_output = nullptr;
     TOptionControls* m_options = nullptr;
     TFitPicturesControl* m_fit = nullptr;
+    TPlatformChoice* m_platform = nullptr;
     TGradientProgressBar* m_pbar = nullptr;
     TRecentProjectList* m_recent = nullptr;
 };

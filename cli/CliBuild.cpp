@@ -16,13 +16,15 @@ namespace parvell::cli {
 namespace {
 
 const char kUsage[] =
-    "Usage: parvell --build PROJECT [--output FILE] [--force] [--fit WIDTHxHEIGHT|off]\n";
+    "Usage: parvell --build PROJECT [--output FILE] [--force] [--fit WIDTHxHEIGHT|off]\n"
+    "                            [--platform linux|windows]\n";
 
 struct BuildArgs {
     QString project;
     std::optional<QString> output;
     bool force = false;       // replace an output file that is not a screensaver
     std::optional<QSize> fit; // for this build only; invalid: off; unset: as the project says
+    std::optional<TScreensaverPlatform> platform; // this build only; the project keeps its own
 };
 
 // Returns an error text for a size --fit cannot take.
@@ -35,6 +37,14 @@ QString parseFit(const QString& text, BuildArgs& parsed) {
         .arg(kMinFitSide)
         .arg(kMaxFitSide)
         .arg(text);
+}
+
+QString parsePlatform(const QString& value, BuildArgs& parsed) {
+    parsed.platform = ParseScreensaverPlatform(value);
+    if (!parsed.platform)
+        return QStringLiteral("Unknown platform \"%1\": --platform takes linux or windows")
+            .arg(value);
+    return QString();
 }
 
 // Returns an error text, or an empty string when the arguments are sound.
@@ -54,6 +64,16 @@ QString parse(const QStringList& args, BuildArgs& parsed) {
             parsed.output = args.at(++i);
         } else if (a.startsWith(QLatin1String("--output="))) {
             parsed.output = a.mid(9);
+        } else if (a == QLatin1String("--platform")) {
+            if (i + 1 >= args.size())
+                return QStringLiteral("--platform needs linux or windows");
+            const QString problem = parsePlatform(args.at(++i), parsed);
+            if (!problem.isEmpty())
+                return problem;
+        } else if (a.startsWith(QLatin1String("--platform="))) {
+            const QString problem = parsePlatform(a.mid(11), parsed);
+            if (!problem.isEmpty())
+                return problem;
         } else if (a == QLatin1String("--force")) {
             parsed.force = true;
         } else if (a == QLatin1String("--fit") || a.startsWith(QLatin1String("--fit="))) {
@@ -89,6 +109,7 @@ TBuildRequest requestFor(const BuildArgs& parsed, const TProjectData& project,
     request.Paths = project.Paths;
     request.StubFileName = stubFileName;
     request.ReplaceForeignOutput = parsed.force;
+    request.Platform = parsed.platform.value_or(project.Options.Platform);
     if (parsed.output)
         request.OutputName = throughOutputEdit(*parsed.output);
     else if (project.OptionsRead)

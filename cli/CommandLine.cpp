@@ -20,18 +20,21 @@ QString usage() {
         "  parvell --help                    show this help\n"
         "  parvell --version                 show the version\n"
         "  parvell --build PROJECT [--output FILE] [--force] [--fit WIDTHxHEIGHT|off]\n"
+        "                          [--platform linux|windows]\n"
         "                                    build the project's screensaver without a window;\n"
         "                                    --force replaces an output file that is not a\n"
         "                                    screensaver; --fit stores pictures larger than\n"
         "                                    the size (e.g. 1920x1080) fitted inside it, or\n"
-        "                                    turns fitting off, for this build only\n"
+        "                                    turns fitting off, for this build only;\n"
+        "                                    --platform builds it for Linux or Windows this\n"
+        "                                    once, whatever the project says\n"
         "  parvell --list FILE               list the entries of an archive or screensaver\n"
         "  parvell --verify FILE             check every CRC and size of an archive or "
         "screensaver\n"
         "  parvell --extract FILE DIR        write every entry into DIR, never over a file\n"
         "  parvell --install-screensaver FILE\n"
         "                                    register a built screensaver with xscreensaver\n"
-        "                                    and xfce4-screensaver\n");
+        "                                    and xfce4-screensaver (Linux screensavers only)\n");
 }
 
 int printHelp(const QStringList&) {

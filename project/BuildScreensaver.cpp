@@ -112,7 +112,7 @@ void refuseInputAsOutput(const QString& output, const TBuildRequest& request) {
     if (sameFile(output, request.ProjectFileName))
         throw TProjectError(
             QStringLiteral("Cannot create file %1: it is the project file itself").arg(output));
-    if (sameFile(output, request.StubFileName))
+    if (sameFile(output, request.StubFileName) || sameFile(output, EngineFileName(request)))
         throw TProjectError(
             QStringLiteral("Cannot create file %1: it is the screensaver engine").arg(output));
     for (const QString& path : request.Paths)
@@ -124,12 +124,12 @@ void refuseInputAsOutput(const QString& output, const TBuildRequest& request) {
 
 // Without the engine there is nothing worth archiving; say so before the
 // long part of the work.
-void checkEngine(const QString& stubFileName) {
+void checkEngine(const QString& stubFileName, TScreensaverPlatform platform) {
     const QFileInfo stub(stubFileName);
     if (stubFileName.isEmpty() || !stub.exists())
         throw TProjectError(
             QStringLiteral("Cannot open file %1: the screensaver engine is missing")
-                .arg(stubFileName.isEmpty() ? QStringLiteral("stub.bin") : stubFileName));
+                .arg(stubFileName.isEmpty() ? EngineFileNameFor(platform) : stubFileName));
     if (!stub.isFile())
         throw TProjectError(
             QStringLiteral("Cannot open file %1: the screensaver engine is not a regular file")
@@ -296,6 +296,12 @@ QString DefaultStubFileName() {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/stub.bin");
 }
 
+QString EngineFileName(const TBuildRequest& request) {
+    if (request.Platform == TScreensaverPlatform::Linux || request.StubFileName.isEmpty())
+        return request.StubFileName;
+    return QFileInfo(request.StubFileName).dir().filePath(EngineFileNameFor(request.Platform));
+}
+
 QString BuildOutputFileName(const QString& projectFileName, const QString& outputName) {
     QString name = outputName;
     if (name.isEmpty()) {
@@ -328,7 +334,8 @@ TBuildResult BuildScreensaver(const TBuildRequest& request, const TBuildProgress
         result.Status = TBuildStatus::NothingToBuild;
         return result;
     }
-    checkEngine(request.StubFileName);
+    const QString engine = EngineFileName(request);
+    checkEngine(engine, request.Platform);
     removeAbandonedWorkFolders();
 
     // Private to this build: the project's folder stays as the user left it,
@@ -349,7 +356,7 @@ TBuildResult BuildScreensaver(const TBuildRequest& request, const TBuildProgress
     nameLeftOut(writeArchive(fileList, archiveFile, report), optionsFile, request,
                 fitted.ArchivePaths, leftOut);
 
-    writeOutput(result.OutputFileName, request.StubFileName, archiveFile);
+    writeOutput(result.OutputFileName, engine, archiveFile);
     result.Built = true;
     result.Status = TBuildStatus::Built;
     result.Size = QFileInfo(result.OutputFileName).size();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "project/PictureFitting.h"
+#include "project/ScreensaverPlatform.h"
 
 #include <QString>
 #include <QStringList>
@@ -8,10 +9,10 @@
 
 #include <functional>
 
-// The Compile of a project, without a window: the engine file followed by an
-// archive of "Options.ini" (the project file as last saved) and every listed
-// picture, in list order. The main window's Compile and "parvell --build"
-// both run it.
+// The Compile of a project, without a window: the engine file of the chosen
+// platform followed by an archive of "Options.ini" (the project file as last
+// saved) and every listed picture, in list order. The main window's Compile
+// and "parvell --build" both run it.
 //
 // Steps, in order:
 //  1. The output name: OutputName when it is not empty, else the project's
@@ -44,7 +45,10 @@ struct TBuildRequest {
     QString ProjectFileName; // the open project; its bytes become "Options.ini"
     QStringList Paths;       // the pictures in list order, duplicates included
     QString OutputName;      // the output edit's file name as read (may be empty)
-    QString StubFileName;    // the engine, normally DefaultStubFileName()
+    // The Linux engine, normally DefaultStubFileName(); the engines of the
+    // other platforms lie beside it (EngineFileName() says which is copied).
+    QString StubFileName;
+    TScreensaverPlatform Platform = TScreensaverPlatform::Linux;
     // Replace an existing output file even when it is not a screensaver
     // (the user said so).
     bool ReplaceForeignOutput = false;
@@ -77,6 +81,10 @@ using TBuildProgress = std::function<void(const QString& message, int percentage
 
 // The engine beside the running program.
 QString DefaultStubFileName();
+
+// The engine a build of the request copies: StubFileName for Linux, the
+// platform's engine in the same folder otherwise.
+QString EngineFileName(const TBuildRequest& request);
 
 // Step 1 alone: the output name a build of this project would write, or
 // TProjectError when the output edit refuses it. The window shows

@@ -169,6 +169,10 @@ qsizetype TIniFile::sectionLineCount(const QString& section) const {
     return s ? s->lines.size() : 0;
 }
 
+bool TIniFile::hasKey(const QString& section, const QString& key) const {
+    return findValue(section, key) != nullptr;
+}
+
 QString TIniFile::readString(const QString& section, const QString& key,
                              const QString& defaultValue) const {
     const QByteArray* line = findValue(section, key);

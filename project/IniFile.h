@@ -43,6 +43,9 @@ public:
     // Number of lines a section holds (0 when it is missing).
     qsizetype sectionLineCount(const QString& section) const;
 
+    // Whether the section has a line for the key.
+    bool hasKey(const QString& section, const QString& key) const;
+
     QString readString(const QString& section, const QString& key,
                        const QString& defaultValue) const;
     qint32 readInteger(const QString& section, const QString& key, qint32 defaultValue) const;

@@ -13,6 +13,7 @@ const QString kHeader = QStringLiteral("Header");
 const QString kFiles = QStringLiteral("Files");
 const QString kOptions = QStringLiteral("Options");
 const QString kFitPictures = QStringLiteral("FitPictures");
+const QString kPlatform = QStringLiteral("Platform");
 
 // A count far beyond the keys the file holds would only make empty rows; it
 // is bounded so that a damaged "Number" cannot exhaust memory.
@@ -37,6 +38,10 @@ TProjectOptions readOptions(const TIniFile& ini) {
     // A size this version cannot read builds as if fitting were off.
     o.FitPictures =
         ParseFitSize(ini.readString(kOptions, kFitPictures, QString())).value_or(QSize());
+    // Absent, or a platform this version does not know: the show stays a
+    // Linux one, as every project was before there was a choice.
+    o.Platform = ParseScreensaverPlatform(ini.readString(kOptions, kPlatform, QString()))
+                     .value_or(TScreensaverPlatform::Linux);
     return o;
 }
 
@@ -99,5 +104,9 @@ void WriteProjectFile(const QString& fileName, const QStringList& paths,
     const QString fit = FitSizeText(options.FitPictures);
     if (!fit.isEmpty() || !ini.readString(kOptions, kFitPictures, QString()).isEmpty())
         ini.writeString(kOptions, kFitPictures, fit);
+    // A Linux project that never chose keeps the file as older versions
+    // write it, without the key.
+    if (options.Platform != TScreensaverPlatform::Linux || ini.hasKey(kOptions, kPlatform))
+        ini.writeString(kOptions, kPlatform, ScreensaverPlatformName(options.Platform));
     ini.save();
 }

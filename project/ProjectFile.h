@@ -1,5 +1,7 @@
 #pragma once
 
+#include "project/ScreensaverPlatform.h"
+
 #include <QByteArray>
 #include <QSize>
 #include <QString>
@@ -16,6 +18,9 @@ struct TProjectOptions {
     // Pictures larger than this are stored fitted inside it; invalid: as
     // they are. Key "FitPictures" ("1920x1080"; missing or empty: off).
     QSize FitPictures;
+    // Which engine the build puts in front of the archive. Older versions
+    // do not know the key and keep it as it stands when they save.
+    TScreensaverPlatform Platform = TScreensaverPlatform::Linux;
 };
 
 // What a project file holds. OptionsRead is false when the file lists no

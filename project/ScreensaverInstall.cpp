@@ -3,6 +3,7 @@
 #include "project/uFileUtils.h"
 
 #include "project/ProjectError.h"
+#include "project/ScreensaverPlatform.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -409,6 +410,10 @@ ScreensaverInstallResult installScreensaver(const QString& screensaverFile,
     if (fi.isDir())
         throw TProjectError(
             QStringLiteral("%1 is a folder, not a screensaver file").arg(absolutePath));
+    // A screensaver program here would only fail to start it, every time
+    // the screen blanks.
+    if (IsWindowsProgramFile(absolutePath))
+        throw TProjectError(WindowsInstallInstructions(absolutePath));
     if (!fi.isExecutable())
         throw TProjectError(
             QStringLiteral("%1 cannot be run: it is not executable. Compile it with Parvell, or "

@@ -47,8 +47,9 @@ struct ScreensaverInstallResult {
 // an entry in xscreensaver's programs list (added once, at the end of the
 // list, every other line kept) and a desktop entry in the form
 // xfce4-screensaver reads. Both run the file with -root. Throws TProjectError
-// when the file is unusable or a settings file cannot be written; a settings
-// file is then left as it was.
+// when the file is unusable (a Windows screensaver among them: the message
+// then says how to install it on Windows) or a settings file cannot be
+// written; a settings file is then left as it was.
 ScreensaverInstallResult
 installScreensaver(const QString& screensaverFile,
                    const ScreensaverEnvironment& env = ScreensaverEnvironment::current());

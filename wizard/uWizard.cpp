@@ -5,6 +5,8 @@
 #include "widgets/FileDrops.h"
 #include "widgets/FileNameEdit.h"
 #include "widgets/OptionControls.h"
+#include "widgets/PlatformChoice.h"
+#include "wizard/RowEndPin.h"
 #include "wizard/SaveWizardProject.h"
 #include "wizard/WizardFileList.h"
 #include "wizard/WizardPage.h"
@@ -137,6 +139,10 @@ QWidget* TfrmWizard::createOptionsPage() {
         tr("Please use the checkboxes and selectors below to set the project options."));
     options = new TOptionControls(page);
     page->body()->addWidget(options, 1);
+    // The page is full from top to bottom; the platform takes the room that
+    // the short last check box leaves on its right.
+    platform = new TPlatformChoice(options);
+    new TRowEndPin(options->chkRandom, platform);
     return page;
 }
 
@@ -228,6 +234,7 @@ void TfrmWizard::Button2Click() {
 TProjectOptions TfrmWizard::projectOptions() const {
     TProjectOptions result = options->options();
     result.Output = feOutput->fileName();
+    result.Platform = platform->platform();
     return result;
 }
 

@@ -13,6 +13,7 @@ namespace parvell {
 
 class TFileNameEdit;
 class TOptionControls;
+class TPlatformChoice;
 class TWizardFileList;
 
 // The new project wizard: four pages that name a project, gather its
@@ -46,6 +47,7 @@ public:
     TFileNameEdit* feOutput = nullptr;
     QCheckBox* chkCompileNow = nullptr;
     TOptionControls* options = nullptr;
+    TPlatformChoice* platform = nullptr;
     TWizardFileList* files = nullptr;
 
 public slots:

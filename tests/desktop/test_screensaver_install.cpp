@@ -451,3 +451,38 @@ TEST(InstallScreensaverMenuCommand, ShowsWhatItDidOrWhyNot) {
     EXPECT_EQ(dialogs.messages[3].icon, QMessageBox::Critical);
     EXPECT_TRUE(dialogs.messages[3].text.contains("not executable"));
 }
+
+// A Windows screensaver would only fail to start each time the screen
+// blanks: neither the command line nor the registration takes it, and both
+// say how to install it on Windows.
+TEST(InstallScreensaverCommandLine, AWindowsScreensaverIsRefusedWithTheWayToInstallIt) {
+    PrivateSession s;
+    writeFile(s.settings(), kUserSettings);
+    const QString show = freshDir("shows") + "/holiday.scr";
+    writeFile(show, QByteArray("MZ\x90\0 a Windows engine and its archive", 38));
+    QFile::setPermissions(show, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString expected =
+        "holiday.scr is a screensaver for Windows: it cannot be installed on this computer.\n\n"
+        "To install it, copy it to the Windows computer, right-click it there and choose "
+        "Install.";
+
+    QProcessEnvironment pe = QProcessEnvironment::systemEnvironment();
+    pe.insert("HOME", s.home);
+    pe.insert("XDG_DATA_HOME", s.dataHome);
+    pe.insert("PATH", s.bin);
+    s.env(true, true); // both programs on the search path
+    const RunResult run =
+        runProgram(QStringLiteral(PARVELL_BIN_DIR "/parvell"), {"--install-screensaver", show}, pe);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_EQ(QString::fromUtf8(run.err), expected + "\n");
+
+    try {
+        installScreensaver(show, s.env(true, true));
+        ADD_FAILURE() << "a Windows screensaver was registered";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), expected);
+    }
+    EXPECT_EQ(readFile(s.settings()), kUserSettings);
+    EXPECT_FALSE(QFileInfo::exists(s.dataHome));
+}

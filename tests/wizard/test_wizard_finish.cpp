@@ -3,6 +3,7 @@
 #include "WizardFixture.h"
 
 #include <QFileInfo>
+#include <QLabel>
 
 using namespace parvell;
 using parvell::test::readFile;
@@ -206,4 +207,28 @@ TEST_F(WizardTest, AFailedOpenIsReportedAndDoesNotCompile) {
     EXPECT_EQ(loaded, QStringList{project});
     EXPECT_EQ(compiles, 0);
     EXPECT_EQ(wizard->result(), QDialog::Accepted);
+}
+
+TEST_F(WizardTest, PlatformChoiceIsWrittenOnlyWhenWindowsIsChosen) {
+    auto* combo = wizard->findChild<QComboBox*>("cboPlatform");
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->currentText(), "Linux");
+    EXPECT_TRUE(wizard->nbMain->widget(TfrmWizard::pgOptions)->isAncestorOf(combo));
+    auto* label = wizard->findChild<QLabel*>("lblPlatform");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->buddy(), combo);
+
+    const QString a = picture("a.jpg");
+    wizard->addFiles({a});
+    finishAs(path("linux.pvpr"));
+    EXPECT_EQ(ReadProjectFile(path("linux.pvpr")).Options.Platform, TScreensaverPlatform::Linux);
+    EXPECT_FALSE(optionLines(path("linux.pvpr")).join('\n').contains("Platform"));
+
+    SetUp();
+    wizard->addFiles({a});
+    wizard->findChild<QComboBox*>("cboPlatform")->setCurrentIndex(1);
+    EXPECT_EQ(wizard->projectOptions().Platform, TScreensaverPlatform::Windows);
+    finishAs(path("windows.pvpr"));
+    EXPECT_EQ(optionLines(path("windows.pvpr")).last(), "Platform=Windows");
+    EXPECT_EQ(loaded.last(), path("windows.pvpr"));
 }

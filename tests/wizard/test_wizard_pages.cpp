@@ -3,7 +3,10 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QToolButton>
 
 using namespace parvell;
@@ -172,4 +175,51 @@ TEST_F(WizardTest, TurningAPageMovesTheKeyboardOntoIt) {
             << "page " << page << ": " << focused->objectName().toStdString();
     }
     EXPECT_EQ(QApplication::focusWidget(), wizard->feOutput->lineEdit());
+}
+
+// The options page is full from top to bottom: the platform sits in the
+// room the last check box leaves, without moving or covering any control.
+TEST_F(WizardTest, PlatformSitsBesideTheLastCheckBoxAndCoversNoControl) {
+    TOptionControls* o = wizard->options;
+    auto* choice = wizard->findChild<QWidget*>("PlatformChoice");
+    ASSERT_NE(choice, nullptr);
+    QWidget* page = wizard->nbMain->widget(TfrmWizard::pgOptions);
+    const auto rectOf = [page](QWidget* w) { return QRect(w->mapTo(page, QPoint()), w->size()); };
+
+    // Where the controls lie without it: a wizard whose platform is hidden.
+    wizard->show();
+    wizard->nbMain->setCurrentIndex(TfrmWizard::pgOptions);
+    QApplication::processEvents();
+    const QList<QWidget*> others{o->chkCenter,     o->chkAutoSize, o->chkStretch,  o->chkKeepAspect,
+                                 o->chkRandom,     o->lblSpeed,    o->tbShowSpeed, o->Label12,
+                                 o->cboTransition, o->Label9,      o->btnBGColor};
+    QList<QRect> with;
+    for (QWidget* w : others)
+        with << rectOf(w);
+    choice->hide();
+    QApplication::processEvents();
+    for (int i = 0; i < others.size(); ++i)
+        EXPECT_EQ(rectOf(others[i]), with[i]) << others[i]->objectName().toStdString();
+    choice->show();
+    QApplication::processEvents();
+
+    const QRect mine = rectOf(choice);
+    EXPECT_TRUE(page->rect().contains(mine));
+    const int row = rectOf(o->chkRandom).center().y();
+    EXPECT_TRUE(mine.top() <= row && row <= mine.bottom());
+    for (QAbstractButton* box :
+         {o->chkCenter, o->chkAutoSize, o->chkStretch, o->chkKeepAspect, o->chkRandom}) {
+        QStyleOptionButton option;
+        option.initFrom(box);
+        option.text = box->text();
+        const QRect click =
+            box->style()->subElementRect(QStyle::SE_CheckBoxClickRect, &option, box);
+        EXPECT_FALSE(click.translated(box->mapTo(page, QPoint())).intersects(mine))
+            << box->objectName().toStdString();
+    }
+    for (QWidget* w : {static_cast<QWidget*>(o->lblSpeed), static_cast<QWidget*>(o->tbShowSpeed)})
+        EXPECT_FALSE(rectOf(w).intersects(mine)) << w->objectName().toStdString();
+    // Clicks there reach the list, not the check box under it.
+    auto* combo = wizard->findChild<QComboBox*>("cboPlatform");
+    EXPECT_EQ(page->childAt(rectOf(combo).center()), combo);
 }
