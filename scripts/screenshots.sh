@@ -59,6 +59,12 @@ import -window "$window" "$out/main-window.png"
 xdotool mousemove --window "$window" 60 112 click 1
 sleep 0.5
 import -window "$window" "$out/main-window-selected.png"
+
+# The Options page: Ctrl+Tab moves a tab widget to its next page.
+xdotool key --window "$window" ctrl+Tab
+sleep 0.5
+import -window "$window" "$out/options-page.png"
+xdotool key --window "$window" ctrl+shift+Tab
 kill "${pids[-1]}" 2>/dev/null || true
 
 # The progress bar during a Compile: the same pictures and one large file
