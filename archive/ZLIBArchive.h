@@ -18,6 +18,10 @@
 class QFile;
 class QIODevice;
 
+namespace parvell::zlb {
+class ArchiveOutput;
+}
+
 enum class TFileCompressionLevel : quint8 { fcNone, fcFastest, fcDefault, fcMaximum };
 
 // Why AddFiles left a listed file out of the archive.
@@ -92,6 +96,10 @@ public:
     TFileCompressionLevel CompressionLevel = TFileCompressionLevel::fcDefault;
     bool SavePaths = false;
     bool RecursePaths = false;
+    // Threads that deflate while AddFiles runs; 0: the PARVELL_THREADS
+    // environment variable, else one per core. The archive's bytes are the
+    // same whatever the number; events still come from the calling thread.
+    int Threads = 0;
 
     TNotifyEvent OnArchiveOpened;
     TErrorLogEvent OnErrorLogged;
@@ -134,17 +142,14 @@ private:
     void readRegistry(QFile& file);
 
     // AddFiles' steps.
+    class AddingEvents;
     QStringList takeFoldersOut(QStringList& fileList);
-    void carryOverOldEntries(QFile& output);
-    void addListed(QStringList& fileList, QFile& output);
-    // Stores one file; says why when the file was left out, and throws when
-    // it could not be read to its end.
-    std::optional<TLeftOutReason> addOneFile(const QString& item, QFile& output);
-    qint64 compress(QFile& in, qint64 size, QIODevice& out, const QString& item);
+    void carryOverOldEntries(parvell::zlb::ArchiveOutput& output);
+    void addListed(QStringList& fileList, parvell::zlb::ArchiveOutput& output);
     bool leavesRoomForRegistry(qint64 dataEnd) const;
     void reportLeftOut(const QString& path, TLeftOutReason reason);
-    void finishArchive(QFile& output);
-    void WriteRegistry(QFile& output);
+    void finishArchive(parvell::zlb::ArchiveOutput& output);
+    void WriteRegistry(parvell::zlb::ArchiveOutput& output);
     void reopen();
 
     bool m_newArchive = false;
