@@ -471,15 +471,17 @@ public:
     void storing(const QString& item, qint64 size) override {
         m_archive.beginStep(TProgressStep::AddingFile, size,
                             QStringLiteral("Updating %1").arg(item));
+        m_opened = true;
     }
     void outputBlock(qint64 consumed) override {
         m_archive.m_progressPos = consumed;
         m_archive.DoProgress();
+        bytes(consumed);
     }
     bool fits(qint64 dataEnd) override { return m_archive.leavesRoomForRegistry(dataEnd); }
     void leftOut(const QString& item, TLeftOutReason why) override {
         m_archive.reportLeftOut(item, why);
-        m_fileList.removeFirst();
+        finished();
     }
     void stored(const QString& item, const parvell::zlb::StoredEntry& entry) override {
         TZLBEntry record = recordFor(item, m_archive.SavePaths);
@@ -490,12 +492,24 @@ public:
         record.StoredRaw = entry.Raw ? 1 : 0;
         record.Level = entry.Raw ? 0 : static_cast<quint8>(m_archive.CompressionLevel);
         m_archive.m_entries.append(record);
-        m_fileList.removeFirst();
+        finished();
     }
 
 private:
+    void bytes(qint64 done) {
+        if (m_archive.OnFileBytes)
+            m_archive.OnFileBytes(m_fileList.first(), done, m_archive.m_progressMax);
+    }
+    void finished() {
+        if (m_opened)
+            bytes(m_archive.m_progressMax);
+        m_opened = false;
+        m_fileList.removeFirst();
+    }
+
     TZLBArchive& m_archive;
     QStringList& m_fileList;
+    bool m_opened = false;
 };
 
 void TZLBArchive::addListed(QStringList& fileList, ArchiveOutput& output) {

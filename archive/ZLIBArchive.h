@@ -68,6 +68,7 @@ public:
     using TErrorLogEvent = std::function<void(const QString& Msg)>;
     using TNotifyEvent = std::function<void()>;
     using TFileLeftOutEvent = std::function<void(const QString& path, TLeftOutReason reason)>;
+    using TFileBytesEvent = std::function<void(const QString& path, qint64 done, qint64 size)>;
 
     explicit TZLBArchive(QObject* owner = nullptr);
     ~TZLBArchive() override;
@@ -108,6 +109,10 @@ public:
     // list, then each file right after OnErrorLogged's message about it.
     // OnErrorLogged's texts are for people; this is for programs.
     TFileLeftOutEvent OnFileLeftOut;
+    // AddFiles' progress in bytes: with each "Updating" progress event, and
+    // once more with `done` equal to `size` when the file is finished
+    // (stored or left out after it was opened).
+    TFileBytesEvent OnFileBytes;
 
     // The entry record that AddFiles makes for `path`: name part and, when
     // paths are saved, directory part, each cut to 255 bytes.

@@ -7,13 +7,17 @@ class QTextStream;
 
 namespace parvell::cli {
 
-// "parvell --build PROJECT [--output FILE]": the window's Compile without a
-// window. Progress goes to err, the "File Created" report to out; returns
-// 0 when built (or when the project lists no pictures, which builds nothing,
-// as in the window) and 1 with the error text on err otherwise.
+// "parvell --build PROJECT [--output FILE] [--force] [--quiet]": the
+// window's Compile without a window. When standard error is a terminal, one
+// progress line rewrites itself there and is wiped before the "File
+// Created" report goes to standard output; otherwise only the report is
+// printed, and with --quiet (-q) nothing but errors. Returns 0 when built
+// (or when the project lists no pictures, which builds nothing, as in the
+// window) and 1 with the error text on standard error otherwise.
 int runBuild(const QStringList& args);
 
-// The same with the engine file and the streams given, for tests.
+// The same with the engine file and the streams given (not a terminal),
+// for tests.
 int runBuild(const QStringList& args, const QString& stubFileName, QTextStream& out,
              QTextStream& err);
 

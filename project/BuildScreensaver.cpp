@@ -186,10 +186,33 @@ private:
     QString m_folder;
 };
 
+// Passes the archive's progress in bytes on as a share of all listed bytes.
+TZLBArchive::TFileBytesEvent bytesOfAll(const QStringList& fileList,
+                                        const std::function<void(const TBuildBytes&)>& onBytes) {
+    if (!onBytes)
+        return {};
+    TBuildBytes all;
+    for (const QString& path : fileList) {
+        const QFileInfo info(path);
+        if (info.isFile())
+            all.Total += info.size();
+    }
+    return [onBytes, all, finished = qint64(0)](const QString& path, qint64 done,
+                                                qint64 size) mutable {
+        all.File = path;
+        all.Done = std::min(all.Total, finished + done);
+        if (done >= size)
+            finished += size;
+        onBytes(all);
+    };
+}
+
 TArchiveLeftOut writeArchive(QStringList fileList, const QString& archiveFile,
-                             const TBuildProgress& report) {
+                             const TBuildProgress& report,
+                             const std::function<void(const TBuildBytes&)>& onBytes) {
     TArchiveLeftOut leftOut;
     TWorkArchive archive(QFileInfo(archiveFile).absolutePath());
+    archive.OnFileBytes = bytesOfAll(fileList, onBytes);
     archive.CompressionLevel = TFileCompressionLevel::fcMaximum;
     archive.SavePaths = false;
     archive.RecursePaths = false;
@@ -335,7 +358,8 @@ TBuildResult BuildScreensaver(const TBuildRequest& request, const TBuildProgress
     const QString archiveFile = work.filePath(QStringLiteral("archive.zlb"));
     TLeftOutList leftOut;
     const QStringList fileList = archiveInput(request, optionsFile, leftOut);
-    nameLeftOut(writeArchive(fileList, archiveFile, report), optionsFile, request, leftOut);
+    nameLeftOut(writeArchive(fileList, archiveFile, report, request.OnBytes), optionsFile, request,
+                leftOut);
 
     writeOutput(result.OutputFileName, request.StubFileName, archiveFile);
     result.Built = true;

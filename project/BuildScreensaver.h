@@ -36,6 +36,13 @@
 // one is left, and nothing is left in the temporary folder. The user's own
 // files beside the project are never touched.
 
+// How far the storing of the pictures has come, in bytes.
+struct TBuildBytes {
+    QString File;     // the picture being stored, as listed
+    qint64 Done = 0;  // bytes of all listed files stored or passed over so far
+    qint64 Total = 0; // bytes of all listed files
+};
+
 struct TBuildRequest {
     QString ProjectFileName; // the open project; its bytes become "Options.ini"
     QStringList Paths;       // the pictures in list order, duplicates included
@@ -44,6 +51,9 @@ struct TBuildRequest {
     // Replace an existing output file even when it is not a screensaver
     // (the user said so).
     bool ReplaceForeignOutput = false;
+    // Told as the pictures are stored (may be empty), for displays that
+    // show a rate or the time left.
+    std::function<void(const TBuildBytes&)> OnBytes;
 };
 
 enum class TBuildStatus {

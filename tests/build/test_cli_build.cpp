@@ -43,7 +43,7 @@ TEST(BuildCommand, BuildsTheStoredOutputAndPrintsTheReport) {
     const qint64 size = QFileInfo(o.Output).size();
     EXPECT_EQ(run.out,
               QStringLiteral("saved name.scr\n\rFile Created\n\r%1 bytes output\n").arg(size));
-    EXPECT_TRUE(run.err.contains("%]")) << run.err.toStdString();
+    EXPECT_EQ(run.err, "") << "not a terminal: the report alone";
     const ArchiveContents archive = readArchive(o.Output);
     EXPECT_EQ(archive.names, QStringList({"Options.ini", "a.jpg", "b.png"}));
     EXPECT_EQ(archive.contents.value(0), projectBytes);
