@@ -427,7 +427,7 @@ TEST(Build, ProgressInBytesRisesToTheTotalOfTheListedFiles) {
     const QString large = f.dir + "/large.bmp";
     QByteArray largeBytes;
     for (int i = 0; largeBytes.size() < 1500000; ++i)
-        largeBytes += QByteArray::number(i * 7919 % 100003);
+        largeBytes += QByteArray::number(qint64(i) * 7919 % 100003);
     writeFile(large, largeBytes);
     TBuildRequest r = requestFor(f, {f.pictureA, f.dir + "/missing.jpg", large, f.pictureB});
     QList<TBuildBytes> seen;
