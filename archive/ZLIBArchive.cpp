@@ -15,8 +15,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <memory>
-#include <optional>
 
 namespace {
 

@@ -2,7 +2,10 @@
 
 // TZLBArchive writes and opens archives: a data area of stored files, a
 // registry of 532-byte records and a 36-byte trailer (see ArchiveFormat.h).
-// Reading entries back is left to ArchiveReader.
+// Reading entries back is left to ArchiveReader. AddFiles deflates on
+// several threads (EntryPipeline.h) and writes each file's stream straight
+// into the new archive, so memory stays within a fixed number of blocks in
+// flight whatever the sizes of the files.
 
 #include "archive/ArchiveFormat.h"
 
@@ -12,7 +15,6 @@
 #include <QStringList>
 
 #include <functional>
-#include <optional>
 #include <stdexcept>
 
 class QFile;
