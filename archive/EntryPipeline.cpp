@@ -219,20 +219,24 @@ private:
         m_events.stored(p.item, entry);
     }
 
-    // Puts the file's own bytes in place of its stream.
+    // Puts the file's own bytes in place of its stream. They are read a
+    // second time, so they must still be the bytes the record's CRC was
+    // taken of: a file changed meanwhile would be stored damaged.
     bool storeRaw(Pending& p) {
         m_out.rewindTo(p.start);
         if (!p.file->seek(0))
             return false;
         QByteArray buffer(BlockSize, Qt::Uninitialized);
+        uLong crc = 0;
         for (qint64 left = p.size; left > 0;) {
             const qint64 want = std::min<qint64>(left, buffer.size());
             if (p.file->read(buffer.data(), want) != want)
                 return false;
+            crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer.constData()), uInt(want));
             m_out.write(buffer.constData(), want);
             left -= want;
         }
-        return true;
+        return crc == p.crc;
     }
 
     const QStringList& m_items;

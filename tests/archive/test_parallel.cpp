@@ -231,3 +231,31 @@ TEST(ParallelDeflate, TheThreadCountComesFromTheCallerTheEnvironmentOrTheCores) 
     else
         qputenv("PARVELL_THREADS", saved);
 }
+
+// A file stored as it is gets read a second time; when it changed in
+// between, its record's CRC would not match what was stored.
+TEST(ParallelDeflate, AFileChangedWhileItIsStoredIsLeftOutNotStoredDamaged) {
+    const QString dir = freshDir();
+    const QString noise = dir + "/noise.jpg";
+    writeFile(noise, randomBytes(300000));
+    writeFile(dir + "/next.txt", textBytes(1000));
+    TZLBArchive a;
+    QStringList log;
+    bool changed = false;
+    a.OnProgress = [&](const QString& msg, int) {
+        if (!changed && msg == "Updating " + noise) {
+            writeFile(noise, randomBytes(300000, 9));
+            changed = true;
+        }
+    };
+    a.OnErrorLogged = [&](const QString& msg) { log << msg; };
+    a.CreateArchive(dir + "/x.cab");
+    QStringList list{noise, dir + "/next.txt"};
+    a.AddFiles(list);
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(log, QStringList{"Unable to open file (" + noise + ")"});
+    ASSERT_EQ(a.Count(), 1);
+    const parvell::ArchiveReader r(dir + "/x.cab");
+    EXPECT_EQ(r.readEntry(0), textBytes(1000));
+    EXPECT_NO_THROW(r.verifyArchiveCrc());
+}
