@@ -128,8 +128,11 @@ private:
             p.readFailed = true;
             return;
         }
-        if (p.blocksMade == 0)
-            p.method = chooseMethod(input.constData(), std::min(length, MethodSampleSize), m_level);
+        if (p.blocksMade == 0) {
+            const qint64 from = length >= 2 * MethodSampleSize ? MethodSampleSize : 0;
+            p.method = chooseMethod(input.constData() + from,
+                                    std::min(length - from, MethodSampleSize), m_level);
+        }
         p.read += length;
         ++p.blocksMade;
         BlockJob job;

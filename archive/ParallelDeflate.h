@@ -60,8 +60,10 @@ QByteArray zlibHeader(int level);
 // at `level` and with Huffman coding alone and compares.
 BlockMethod chooseMethod(const char* sample, qint64 size, int level);
 
-// How many bytes at the start of an entry chooseMethod looks at.
-constexpr qint64 MethodSampleSize = 64 * 1024;
+// How many bytes of an entry chooseMethod looks at: one window, after
+// the first one when the entry is long enough, so that a picture's headers
+// (tables that shrink well in front of data that does not) do not decide.
+constexpr qint64 MethodSampleSize = DeflateWindow;
 
 // The number of compressing threads: `requested` when it is above 0, else
 // the PARVELL_THREADS environment variable when it holds a number above 0,
