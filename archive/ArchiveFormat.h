@@ -58,10 +58,6 @@ namespace parvell::zlb {
 // sizes and offsets are signed 32-bit fields.
 constexpr qint64 MaxArchiveSize = 0x7fffffffLL;
 
-// Files up to this size are compressed in memory; longer ones go through a
-// temporary file so that memory use does not grow with the input.
-constexpr qint64 InMemoryLimit = 20971520;
-
 // The compressor writes and reports its output in blocks of this size.
 constexpr int BlockSize = 65536;
 

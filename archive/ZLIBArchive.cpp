@@ -1,5 +1,9 @@
 #include "archive/ZLIBArchive.h"
 
+#include "archive/ArchiveOutput.h"
+#include "archive/EntryPipeline.h"
+#include "archive/ParallelDeflate.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -11,12 +15,12 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <memory>
-#include <optional>
 
 namespace {
 
+using parvell::zlb::ArchiveOutput;
 using parvell::zlb::FormatError;
+using parvell::zlb::OutputWriteError;
 
 const char* const kNoArchive = "No archive is currently open";
 const char* const kFileExists = "File already exists";
@@ -46,12 +50,6 @@ QString leftOutMessage(const QString& path, TLeftOutReason reason) {
         break;
     }
     return unableToOpen(path);
-}
-
-TLeftOutReason whyNotAFile(const QFileInfo& info) {
-    if (!info.exists())
-        return TLeftOutReason::Missing;
-    return info.isDir() ? TLeftOutReason::Folder : TLeftOutReason::NotARegularFile;
 }
 
 // A step of AddFiles that failed, with the system's words for it.
@@ -146,38 +144,6 @@ void replaceFile(const QString& source, const QString& target) {
     in.close();
     QFile::remove(source);
 }
-
-// Where a file's compressed stream waits until it is known to be shorter
-// than the file: in memory for small files, else in a temporary file.
-class CompressionBuffer {
-public:
-    void openInMemory() {
-        m_device = std::make_unique<QBuffer>(&m_memory);
-        m_device->open(QIODevice::ReadWrite);
-    }
-    void openFile(const QString& name) {
-        m_guard.emplace(name);
-        auto file = std::make_unique<CheckedFile>(name);
-        if (!file->openForWork())
-            throw WriteStepError(TArchiveWriteFailure::NoTemporaryFile, file->errorString());
-        m_file = file.get();
-        m_device = std::move(file);
-    }
-    QIODevice& device() { return *m_device; }
-    // After a failure: when it was writing our own temporary file, that is
-    // the failure to report, not the picture being stored.
-    void throwIfWriteFailed() const {
-        if (m_file && m_file->error() != QFileDevice::NoError)
-            throw WriteStepError(TArchiveWriteFailure::WriteFailed, m_file->errorString());
-    }
-
-private:
-    // In this order, so that the device is closed before its file is deleted.
-    std::optional<TempFileGuard> m_guard;
-    QByteArray m_memory;
-    std::unique_ptr<QIODevice> m_device;
-    QFile* m_file = nullptr;
-};
 
 } // namespace
 
@@ -417,13 +383,14 @@ void TZLBArchive::AddFiles(QStringList& fileList) {
         throw;
     }
     TempFileGuard tempGuard(tempName);
-    CheckedFile output(tempName);
-    if (!output.openForWork()) {
-        m_writeResult = {TArchiveWriteFailure::NoTemporaryFile, output.errorString()};
+    CheckedFile file(tempName);
+    if (!file.openForWork()) {
+        m_writeResult = {TArchiveWriteFailure::NoTemporaryFile, file.errorString()};
         throw EZLBFileError(QStringLiteral("Unable to open %1: %2")
-                                .arg(tempName, output.errorString())
+                                .arg(tempName, file.errorString())
                                 .toStdString());
     }
+    ArchiveOutput output(file);
 
     // Failures stay inside: until the replacement the archive is as it was.
     const QList<TZLBEntry> entriesBefore = m_entries;
@@ -438,11 +405,13 @@ void TZLBArchive::AddFiles(QStringList& fileList) {
         tempGuard.release();
     } catch (const WriteStepError& e) {
         m_writeResult = e.result;
+    } catch (const OutputWriteError&) {
+        m_writeResult = {TArchiveWriteFailure::WriteFailed, file.errorString()};
     } catch (...) {
         m_writeResult.Failure = TArchiveWriteFailure::Interrupted;
     }
     if (!m_writeResult.Written()) {
-        output.close();
+        file.close();
         m_entries = entriesBefore;
         return;
     }
@@ -469,116 +438,89 @@ QStringList TZLBArchive::takeFoldersOut(QStringList& fileList) {
 
 // The data area of an archive being added to comes first, byte for byte, so
 // its entries keep their offsets.
-void TZLBArchive::carryOverOldEntries(QFile& output) {
+void TZLBArchive::carryOverOldEntries(ArchiveOutput& output) {
     if (m_newArchive || m_trailer.RegistryOffset <= 0)
         return;
     QFile old(m_archiveFileName);
     if (!old.open(QIODevice::ReadOnly))
         throw WriteStepError(TArchiveWriteFailure::OldEntriesUnreadable, old.errorString());
-    try {
-        copyBytes(old, m_trailer.RegistryOffset, output);
-    } catch (const FormatError&) {
-        if (output.error() != QFileDevice::NoError)
-            throw WriteStepError(TArchiveWriteFailure::WriteFailed, output.errorString());
-        throw WriteStepError(TArchiveWriteFailure::OldEntriesUnreadable, old.errorString());
+    QByteArray buffer(parvell::zlb::BlockSize, Qt::Uninitialized);
+    for (qint64 left = m_trailer.RegistryOffset; left > 0;) {
+        const qint64 want = std::min<qint64>(left, buffer.size());
+        if (old.read(buffer.data(), want) != want)
+            throw WriteStepError(TArchiveWriteFailure::OldEntriesUnreadable, old.errorString());
+        output.write(buffer.constData(), want);
+        left -= want;
     }
 }
 
-void TZLBArchive::addListed(QStringList& fileList, QFile& output) {
-    while (!fileList.isEmpty()) {
-        const QString item = fileList.first();
-        const QString storedKey = SavePaths ? item : parvell::zlb::namePart(item);
-        if (OnErrorLogged && IndexOf(storedKey) >= 0)
-            OnErrorLogged(QStringLiteral("%1 already exists in the archive").arg(item));
-        std::optional<TLeftOutReason> leftOut;
-        try {
-            leftOut = addOneFile(item, output);
-        } catch (const WriteStepError&) {
-            throw;
-        } catch (const std::exception&) {
-            // Writing our own data failed: no fault of the picture.
-            if (output.error() != QFileDevice::NoError)
-                throw WriteStepError(TArchiveWriteFailure::WriteFailed, output.errorString());
-            leftOut = TLeftOutReason::Unreadable;
-        }
-        if (leftOut)
-            reportLeftOut(item, *leftOut);
-        fileList.removeFirst();
+// What the pipeline says about each listed file, turned into this
+// component's events and records; the list loses each file once it is done.
+class TZLBArchive::AddingEvents : public parvell::zlb::EntryEvents {
+public:
+    AddingEvents(TZLBArchive& archive, QStringList& fileList)
+        : m_archive(archive), m_fileList(fileList) {}
+
+    void starting(const QString& item) override {
+        const QString storedKey = m_archive.SavePaths ? item : parvell::zlb::namePart(item);
+        if (m_archive.OnErrorLogged && m_archive.IndexOf(storedKey) >= 0)
+            m_archive.OnErrorLogged(QStringLiteral("%1 already exists in the archive").arg(item));
     }
+    void storing(const QString& item, qint64 size) override {
+        m_archive.beginStep(TProgressStep::AddingFile, size,
+                            QStringLiteral("Updating %1").arg(item));
+        m_opened = true;
+    }
+    void outputBlock(qint64 consumed) override {
+        m_archive.m_progressPos = consumed;
+        m_archive.DoProgress();
+        bytes(consumed);
+    }
+    bool fits(qint64 dataEnd) override { return m_archive.leavesRoomForRegistry(dataEnd); }
+    void leftOut(const QString& item, TLeftOutReason why) override {
+        m_archive.reportLeftOut(item, why);
+        finished();
+    }
+    void stored(const QString& item, const parvell::zlb::StoredEntry& entry) override {
+        TZLBEntry record = recordFor(item, m_archive.SavePaths);
+        record.CRC = entry.CRC;
+        record.FileSize = static_cast<qint32>(entry.FileSize);
+        record.DataOffset = static_cast<qint32>(entry.DataOffset);
+        record.StoredSize = static_cast<qint32>(entry.StoredSize);
+        record.StoredRaw = entry.Raw ? 1 : 0;
+        record.Level = entry.Raw ? 0 : static_cast<quint8>(m_archive.CompressionLevel);
+        m_archive.m_entries.append(record);
+        finished();
+    }
+
+private:
+    void bytes(qint64 done) {
+        if (m_archive.OnFileBytes)
+            m_archive.OnFileBytes(m_fileList.first(), done, m_archive.m_progressMax);
+    }
+    void finished() {
+        if (m_opened)
+            bytes(m_archive.m_progressMax);
+        m_opened = false;
+        m_fileList.removeFirst();
+    }
+
+    TZLBArchive& m_archive;
+    QStringList& m_fileList;
+    bool m_opened = false;
+};
+
+void TZLBArchive::addListed(QStringList& fileList, ArchiveOutput& output) {
+    AddingEvents events(*this, fileList);
+    const QStringList items = fileList;
+    parvell::zlb::storeEntries(items, zlibLevel(CompressionLevel),
+                               parvell::zlb::compressionThreads(Threads), output, events);
 }
 
 void TZLBArchive::reportLeftOut(const QString& path, TLeftOutReason reason) {
     logError(leftOutMessage(path, reason));
     if (OnFileLeftOut)
         OnFileLeftOut(path, reason);
-}
-
-std::optional<TLeftOutReason> TZLBArchive::addOneFile(const QString& item, QFile& output) {
-    const QFileInfo info(item);
-    if (!info.isFile())
-        return whyNotAFile(info);
-    QFile in(item);
-    if (!in.open(QIODevice::ReadOnly))
-        return TLeftOutReason::Unreadable;
-    const qint64 fileSize = in.size();
-    if (fileSize > parvell::zlb::MaxArchiveSize)
-        return TLeftOutReason::TooLarge;
-
-    CompressionBuffer buffer;
-    if (fileSize > parvell::zlb::InMemoryLimit) {
-        QString tempName;
-        try {
-            tempName = GetTempFile();
-        } catch (const std::exception& e) {
-            throw WriteStepError(TArchiveWriteFailure::NoTemporaryFile,
-                                 QString::fromUtf8(e.what()));
-        }
-        buffer.openFile(tempName);
-    } else {
-        buffer.openInMemory();
-    }
-    qint64 compressedSize = 0;
-    try {
-        compressedSize = compress(in, fileSize, buffer.device(), item);
-    } catch (const FormatError&) {
-        buffer.throwIfWriteFailed();
-        throw;
-    }
-
-    // A stream no shorter than the file is not worth it: the file is stored raw.
-    const bool raw = compressedSize >= fileSize;
-    const qint64 storedSize = raw ? fileSize : compressedSize;
-    const qint64 dataOffset = output.pos();
-    if (!leavesRoomForRegistry(dataOffset + storedSize))
-        return TLeftOutReason::ArchiveFull;
-
-    TZLBEntry record = recordFor(item, SavePaths);
-    record.CRC = CalcCRC(in, 0);
-    record.FileSize = static_cast<qint32>(fileSize);
-    record.DataOffset = static_cast<qint32>(dataOffset);
-    record.StoredSize = static_cast<qint32>(storedSize);
-    record.StoredRaw = raw ? 1 : 0;
-    record.Level = raw ? 0 : static_cast<quint8>(CompressionLevel);
-    QIODevice& source = raw ? static_cast<QIODevice&>(in) : buffer.device();
-    try {
-        if (!source.seek(0))
-            throw FormatError("cannot rewind");
-        copyBytes(source, storedSize, output);
-    } catch (const FormatError&) {
-        buffer.throwIfWriteFailed();
-        throw;
-    }
-    m_entries.append(record);
-    return std::nullopt;
-}
-
-qint64 TZLBArchive::compress(QFile& in, qint64 size, QIODevice& out, const QString& item) {
-    beginStep(TProgressStep::AddingFile, size, QStringLiteral("Updating %1").arg(item));
-    return parvell::zlb::deflateDevice(in, size, out, zlibLevel(CompressionLevel),
-                                       [this](qint64 consumed) {
-                                           m_progressPos = consumed;
-                                           DoProgress();
-                                       });
 }
 
 // The registry still has to follow the data; room is kept for it so that no
@@ -589,15 +531,15 @@ bool TZLBArchive::leavesRoomForRegistry(qint64 dataEnd) const {
     return dataEnd + registryRoom + TZLBTrailer::Size <= parvell::zlb::MaxArchiveSize;
 }
 
-void TZLBArchive::finishArchive(QFile& output) {
+void TZLBArchive::finishArchive(ArchiveOutput& output) {
     try {
         WriteRegistry(output);
     } catch (const FormatError&) {
-        throw WriteStepError(TArchiveWriteFailure::WriteFailed, output.errorString());
+        throw WriteStepError(TArchiveWriteFailure::WriteFailed, output.file().errorString());
     }
-    output.close();
-    if (output.error() != QFileDevice::NoError)
-        throw WriteStepError(TArchiveWriteFailure::WriteFailed, output.errorString());
+    output.file().close();
+    if (output.file().error() != QFileDevice::NoError)
+        throw WriteStepError(TArchiveWriteFailure::WriteFailed, output.file().errorString());
 }
 
 // The new archive is in place; a failed reopen leaves nothing open.
@@ -610,40 +552,42 @@ void TZLBArchive::reopen() {
     }
 }
 
-void TZLBArchive::WriteRegistry(QFile& output) {
+void TZLBArchive::WriteRegistry(ArchiveOutput& output) {
     TZLBTrailer trailer;
-    trailer.RegistryOffset = static_cast<qint32>(output.pos());
+    trailer.RegistryOffset = static_cast<qint32>(output.size());
+    const ArchiveOutput::Mark registryStart = output.mark();
+    QByteArray block;
+    block.reserve(qint64(m_entries.size()) * TZLBEntry::RecordSize);
+    for (const TZLBEntry& e : m_entries)
+        block.append(e.toBytes());
     try {
-        QByteArray block;
-        block.reserve(qint64(m_entries.size()) * TZLBEntry::RecordSize);
-        for (const TZLBEntry& e : m_entries)
-            block.append(e.toBytes());
         beginStep(TProgressStep::WritingRegistry, block.size(),
                   QStringLiteral("Writing archive registry"));
         QBuffer source(&block);
         source.open(QIODevice::ReadOnly);
+        QByteArray stream;
+        QBuffer sink(&stream);
+        sink.open(QIODevice::WriteOnly);
         // Unlike the file steps this one has nothing else to count, so the
         // registry reports its real share of input consumed.
-        parvell::zlb::deflateDevice(source, block.size(), output, zlibLevel(CompressionLevel),
+        parvell::zlb::deflateDevice(source, block.size(), sink, zlibLevel(CompressionLevel),
                                     [this](qint64 consumed) {
                                         m_progressPos = consumed;
                                         DoProgress();
                                     });
-        trailer.RegistrySize = static_cast<qint32>(output.pos() - trailer.RegistryOffset);
+        output.write(stream);
+        trailer.RegistrySize = static_cast<qint32>(stream.size());
         trailer.RegistryCompressed = 1;
+    } catch (const OutputWriteError&) {
+        throw;
     } catch (const FormatError&) {
-        output.resize(trailer.RegistryOffset);
-        output.seek(trailer.RegistryOffset);
-        for (const TZLBEntry& e : m_entries)
-            if (output.write(e.toBytes()) != TZLBEntry::RecordSize)
-                throw;
+        output.rewindTo(registryStart);
+        output.write(block);
         trailer.RegistrySize = 0;
         trailer.RegistryCompressed = 0;
     }
     trailer.Count = static_cast<qint32>(m_entries.size());
     trailer.Tag = 1;
-    trailer.CRC = CalcCRC(output, 0);
-    output.seek(output.size());
-    if (output.write(trailer.toBytes()) != TZLBTrailer::Size)
-        throw FormatError("cannot write the archive trailer");
+    trailer.CRC = output.crc();
+    output.write(trailer.toBytes());
 }

@@ -2,7 +2,10 @@
 
 // TZLBArchive writes and opens archives: a data area of stored files, a
 // registry of 532-byte records and a 36-byte trailer (see ArchiveFormat.h).
-// Reading entries back is left to ArchiveReader.
+// Reading entries back is left to ArchiveReader. AddFiles deflates on
+// several threads (EntryPipeline.h) and writes each file's stream straight
+// into the new archive, so memory stays within a fixed number of blocks in
+// flight whatever the sizes of the files.
 
 #include "archive/ArchiveFormat.h"
 
@@ -12,11 +15,14 @@
 #include <QStringList>
 
 #include <functional>
-#include <optional>
 #include <stdexcept>
 
 class QFile;
 class QIODevice;
+
+namespace parvell::zlb {
+class ArchiveOutput;
+}
 
 enum class TFileCompressionLevel : quint8 { fcNone, fcFastest, fcDefault, fcMaximum };
 
@@ -64,6 +70,7 @@ public:
     using TErrorLogEvent = std::function<void(const QString& Msg)>;
     using TNotifyEvent = std::function<void()>;
     using TFileLeftOutEvent = std::function<void(const QString& path, TLeftOutReason reason)>;
+    using TFileBytesEvent = std::function<void(const QString& path, qint64 done, qint64 size)>;
 
     explicit TZLBArchive(QObject* owner = nullptr);
     ~TZLBArchive() override;
@@ -92,6 +99,10 @@ public:
     TFileCompressionLevel CompressionLevel = TFileCompressionLevel::fcDefault;
     bool SavePaths = false;
     bool RecursePaths = false;
+    // Threads that deflate while AddFiles runs; 0: the PARVELL_THREADS
+    // environment variable, else one per core. The archive's bytes are the
+    // same whatever the number; events still come from the calling thread.
+    int Threads = 0;
 
     TNotifyEvent OnArchiveOpened;
     TErrorLogEvent OnErrorLogged;
@@ -100,6 +111,10 @@ public:
     // list, then each file right after OnErrorLogged's message about it.
     // OnErrorLogged's texts are for people; this is for programs.
     TFileLeftOutEvent OnFileLeftOut;
+    // AddFiles' progress in bytes: with each "Updating" progress event, and
+    // once more with `done` equal to `size` when the file is finished
+    // (stored or left out after it was opened).
+    TFileBytesEvent OnFileBytes;
 
     // The entry record that AddFiles makes for `path`: name part and, when
     // paths are saved, directory part, each cut to 255 bytes.
@@ -134,17 +149,14 @@ private:
     void readRegistry(QFile& file);
 
     // AddFiles' steps.
+    class AddingEvents;
     QStringList takeFoldersOut(QStringList& fileList);
-    void carryOverOldEntries(QFile& output);
-    void addListed(QStringList& fileList, QFile& output);
-    // Stores one file; says why when the file was left out, and throws when
-    // it could not be read to its end.
-    std::optional<TLeftOutReason> addOneFile(const QString& item, QFile& output);
-    qint64 compress(QFile& in, qint64 size, QIODevice& out, const QString& item);
+    void carryOverOldEntries(parvell::zlb::ArchiveOutput& output);
+    void addListed(QStringList& fileList, parvell::zlb::ArchiveOutput& output);
     bool leavesRoomForRegistry(qint64 dataEnd) const;
     void reportLeftOut(const QString& path, TLeftOutReason reason);
-    void finishArchive(QFile& output);
-    void WriteRegistry(QFile& output);
+    void finishArchive(parvell::zlb::ArchiveOutput& output);
+    void WriteRegistry(parvell::zlb::ArchiveOutput& output);
     void reopen();
 
     bool m_newArchive = false;

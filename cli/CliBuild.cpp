@@ -1,6 +1,7 @@
 #include "cli/CliBuild.h"
 
 #include "fitting/FitPicture.h"
+#include "cli/ProgressLine.h"
 #include "project/BuildScreensaver.h"
 #include "project/FileNameText.h"
 #include "project/ProjectFile.h"
@@ -11,18 +12,21 @@
 #include <exception>
 #include <optional>
 
+#include <unistd.h>
+
 namespace parvell::cli {
 
 namespace {
 
 const char kUsage[] =
     "Usage: parvell --build PROJECT [--output FILE] [--force] [--fit WIDTHxHEIGHT|off]\n"
-    "                            [--platform linux|windows]\n";
+    "                            [--platform linux|windows] [--quiet]\n";
 
 struct BuildArgs {
     QString project;
     std::optional<QString> output;
     bool force = false;       // replace an output file that is not a screensaver
+    bool quiet = false;       // errors only
     std::optional<QSize> fit; // for this build only; invalid: off; unset: as the project says
     std::optional<TScreensaverPlatform> platform; // this build only; the project keeps its own
 };
@@ -82,6 +86,8 @@ QString parse(const QStringList& args, BuildArgs& parsed) {
             const QString problem = parseFit(a.size() > 5 ? a.mid(6) : args.at(++i), parsed);
             if (!problem.isEmpty())
                 return problem;
+        } else if (a == QLatin1String("--quiet") || a == QLatin1String("-q")) {
+            parsed.quiet = true;
         } else if (a.startsWith(QLatin1String("--"))) {
             return QStringLiteral("Unknown option %1").arg(a);
         } else if (parsed.project.isEmpty()) {
@@ -121,44 +127,27 @@ TBuildRequest requestFor(const BuildArgs& parsed, const TProjectData& project,
     return request;
 }
 
-// One line per step, and a few more while one large file is stored; every
-// percentage of every picture would flood the terminal.
-TBuildProgress progressLines(QTextStream& err) {
-    return [&err, lastMessage = QString(), lastPercentage = 0](const QString& message,
-                                                               int percentage) mutable {
-        if (message.isEmpty())
-            return;
-        if (message == lastMessage && percentage < lastPercentage + 25 &&
-            !(percentage == 100 && lastPercentage != 100))
-            return;
-        lastMessage = message;
-        lastPercentage = percentage;
-        err << QStringLiteral("[%1%] %2\n").arg(percentage, 3).arg(message);
-        err.flush();
-    };
-}
-
 int say(QTextStream& stream, const QString& text, int status) {
     stream << text << "\n";
     stream.flush();
     return status;
 }
 
-} // namespace
-
-int runBuild(const QStringList& args) {
-    QTextStream out(stdout);
-    QTextStream err(stderr);
-    return runBuild(args, DefaultStubFileName(), out, err);
-}
-
-int runBuild(const QStringList& args, const QString& stubFileName, QTextStream& out,
-             QTextStream& err) {
+// Builds with a progress line on `err` when it is a terminal.
+int build(const QStringList& args, const QString& stubFileName, QTextStream& out, QTextStream& err,
+          bool terminal) {
     BuildArgs parsed;
     const QString problem = parse(args, parsed);
     if (!problem.isEmpty())
         return say(err, problem + "\n" + QString::fromLatin1(kUsage).chopped(1), 1);
 
+    std::optional<TerminalProgress> progress;
+    if (terminal && !parsed.quiet)
+        progress.emplace(err, terminalWidth());
+    const auto clearProgress = [&] {
+        if (progress)
+            progress->clear();
+    };
     try {
         const QFileInfo info(parsed.project);
         if (!info.exists() || info.isDir())
@@ -168,21 +157,42 @@ int runBuild(const QStringList& args, const QString& stubFileName, QTextStream& 
                                                              : QStringLiteral("no such file")),
                        1);
         const TProjectData project = ReadProjectFile(parsed.project);
-        const TBuildResult result =
-            BuildScreensaver(requestFor(parsed, project, stubFileName), progressLines(err));
+        TBuildRequest request = requestFor(parsed, project, stubFileName);
+        if (progress)
+            request.OnBytes = [&](const TBuildBytes& b) {
+                progress->show(b.File, b.Done, b.Total);
+            };
+        const TBuildResult result = BuildScreensaver(request);
+        clearProgress();
         if (result.Status == TBuildStatus::OutputNotAScreensaver)
             return say(err,
                        QStringLiteral("%1 exists and is not a screensaver; nothing was written. "
                                       "Give --force to replace it.")
                            .arg(result.OutputFileName),
                        1);
+        if (parsed.quiet)
+            return 0;
         if (!result.Built)
             return say(
                 err, QStringLiteral("Nothing built: %1 lists no pictures").arg(parsed.project), 0);
         return say(out, result.Report, 0);
     } catch (const std::exception& e) {
+        clearProgress();
         return say(err, QString::fromUtf8(e.what()), 1);
     }
+}
+
+} // namespace
+
+int runBuild(const QStringList& args) {
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return build(args, DefaultStubFileName(), out, err, ::isatty(STDERR_FILENO) == 1);
+}
+
+int runBuild(const QStringList& args, const QString& stubFileName, QTextStream& out,
+             QTextStream& err) {
+    return build(args, stubFileName, out, err, false);
 }
 
 } // namespace parvell::cli

@@ -188,10 +188,48 @@ private:
     QString m_folder;
 };
 
+// Passes the archive's progress in bytes on as a share of all listed bytes.
+TZLBArchive::TFileBytesEvent bytesOfAll(const QStringList& fileList,
+                                        const std::function<void(const TBuildBytes&)>& onBytes) {
+    if (!onBytes)
+        return {};
+    TBuildBytes all;
+    for (const QString& path : fileList) {
+        const QFileInfo info(path);
+        if (info.isFile())
+            all.Total += info.size();
+    }
+    return [onBytes, all, finished = qint64(0)](const QString& path, qint64 done,
+                                                qint64 size) mutable {
+        all.File = path;
+        all.Done = std::min(all.Total, finished + done);
+        if (done >= size)
+            finished += size;
+        onBytes(all);
+    };
+}
+
+// Progress names each picture as the list does, not by its fitted copy in
+// the build's private folder.
+std::function<void(const TBuildBytes&)> namedAsListed(const TBuildRequest& request,
+                                                       const TFitStep& fitted) {
+    if (!request.OnBytes || fitted.ArchivePaths == request.Paths)
+        return request.OnBytes;
+    QHash<QString, QString> listed;
+    for (qsizetype i = 0; i < request.Paths.size() && i < fitted.ArchivePaths.size(); ++i)
+        listed.insert(fitted.ArchivePaths.at(i), request.Paths.at(i));
+    return [onBytes = request.OnBytes, listed](TBuildBytes bytes) {
+        bytes.File = listed.value(bytes.File, bytes.File);
+        onBytes(bytes);
+    };
+}
+
 TArchiveLeftOut writeArchive(QStringList fileList, const QString& archiveFile,
-                             const TBuildProgress& report) {
+                             const TBuildProgress& report,
+                             const std::function<void(const TBuildBytes&)>& onBytes) {
     TArchiveLeftOut leftOut;
     TWorkArchive archive(QFileInfo(archiveFile).absolutePath());
+    archive.OnFileBytes = bytesOfAll(fileList, onBytes);
     archive.CompressionLevel = TFileCompressionLevel::fcMaximum;
     archive.SavePaths = false;
     archive.RecursePaths = false;
@@ -353,8 +391,8 @@ TBuildResult BuildScreensaver(const TBuildRequest& request, const TBuildProgress
         fitted = FitListedPictures(request.Paths, request.FitInside, request.FitPicture,
                                    work.filePath(QStringLiteral("fitted")), report);
     const QStringList fileList = archiveInput(request, fitted.ArchivePaths, optionsFile, leftOut);
-    nameLeftOut(writeArchive(fileList, archiveFile, report), optionsFile, request,
-                fitted.ArchivePaths, leftOut);
+    nameLeftOut(writeArchive(fileList, archiveFile, report, namedAsListed(request, fitted)),
+                optionsFile, request, fitted.ArchivePaths, leftOut);
 
     writeOutput(result.OutputFileName, engine, archiveFile);
     result.Built = true;

@@ -41,6 +41,13 @@
 // one is left, and nothing is left in the temporary folder. The user's own
 // files beside the project are never touched.
 
+// How far the storing of the pictures has come, in bytes.
+struct TBuildBytes {
+    QString File;     // the picture being stored, as listed
+    qint64 Done = 0;  // bytes of all listed files stored or passed over so far
+    qint64 Total = 0; // bytes of all listed files
+};
+
 struct TBuildRequest {
     QString ProjectFileName; // the open project; its bytes become "Options.ini"
     QStringList Paths;       // the pictures in list order, duplicates included
@@ -56,6 +63,9 @@ struct TBuildRequest {
     // both must be set.
     QSize FitInside;
     TPictureFitter FitPicture;
+    // Told as the pictures are stored (may be empty), for displays that
+    // show a rate or the time left.
+    std::function<void(const TBuildBytes&)> OnBytes;
 };
 
 enum class TBuildStatus {

@@ -44,12 +44,14 @@ int generate(const QString& dir, qint64 megabytes) {
     qint64 total = 0;
     QTextStream out(stdout);
     for (quint32 i = 0; total < target; ++i) {
-        const bool jpeg = i % 2 == 0;
+        // Six JPEGs to one BMP, as a folder of camera pictures with a few
+        // scans among them: 24 JPEGs and 4 BMPs make about 51 MB.
+        const bool jpeg = i % 7 != 6;
         const QString path = QStringLiteral("%1/photo%2.%3")
                                  .arg(dir)
                                  .arg(i, 3, 10, QLatin1Char('0'))
                                  .arg(jpeg ? "jpg" : "bmp");
-        const QImage image = photoLike(jpeg ? 3000 : 2000, jpeg ? 2000 : 1500, i);
+        const QImage image = photoLike(jpeg ? 2400 : 1600, jpeg ? 1600 : 1000, i);
         if (!image.save(path, jpeg ? "JPEG" : "BMP", jpeg ? 97 : -1)) {
             QTextStream(stderr) << "cannot write " << path << "\n";
             return 1;

@@ -341,31 +341,23 @@ TEST(ArchiveComponent, SavePathsStoresTheFolderAndLooksUpByFullPath) {
     EXPECT_EQ(a.IndexOf("a.png"), -1);
 }
 
-// A file just at the in-memory limit is compressed in memory, one byte
-// more goes through a temporary file; neither leaves a file behind.
-TEST(ArchiveComponent, LargeFilesGoThroughATemporaryFileThatIsRemoved) {
+// Files of any size go straight into the archive's own temporary file,
+// with nothing beside it and nothing left behind.
+TEST(ArchiveComponent, LargeFilesNeedNoTemporaryFileOfTheirOwn) {
     const QString dir = freshDir();
-    writeFile(dir + "/at", textBytes(20971520));
-    writeFile(dir + "/over", textBytes(20971521));
-    struct Case {
-        const char* name;
-        int tempFiles;
-    };
-    for (const Case& c : {Case{"at", 1}, Case{"over", 2}}) {
-        SCOPED_TRACE(c.name);
-        CountingArchive a;
-        a.CompressionLevel = TFileCompressionLevel::fcFastest;
-        a.CreateArchive(dir + "/" + c.name + ".cab");
-        QStringList list{dir + "/" + c.name};
-        a.AddFiles(list);
-        EXPECT_EQ(a.tempFiles, c.tempFiles) << "the output, plus one for a large file";
-        ASSERT_EQ(a.Count(), 1);
-        EXPECT_EQ(a.GetEntry(0).StoredRaw, 0);
-        EXPECT_TRUE(leftoverTempFiles().isEmpty()) << leftoverTempFiles().join(' ').toStdString();
-        const parvell::ArchiveReader r(dir + "/" + c.name + ".cab");
-        EXPECT_EQ(r.readEntry(0).size(), QFileInfo(dir + "/" + c.name).size());
-        EXPECT_NO_THROW(r.verifyArchiveCrc());
-    }
+    writeFile(dir + "/large", textBytes(20971521));
+    CountingArchive a;
+    a.CompressionLevel = TFileCompressionLevel::fcFastest;
+    a.CreateArchive(dir + "/x.cab");
+    QStringList list{dir + "/large"};
+    a.AddFiles(list);
+    EXPECT_EQ(a.tempFiles, 1) << "the archive's own";
+    ASSERT_EQ(a.Count(), 1);
+    EXPECT_EQ(a.GetEntry(0).StoredRaw, 0);
+    EXPECT_TRUE(leftoverTempFiles().isEmpty()) << leftoverTempFiles().join(' ').toStdString();
+    const parvell::ArchiveReader r(dir + "/x.cab");
+    EXPECT_EQ(r.readEntry(0), textBytes(20971521));
+    EXPECT_NO_THROW(r.verifyArchiveCrc());
 }
 
 TEST(ArchiveComponent, AddingToAnExistingArchiveKeepsTheOldEntriesWhereTheyWere) {
@@ -466,7 +458,7 @@ TEST(ArchiveComponent, DestructionClosesWithoutEvents) {
 TEST(ArchiveComponent, AFullDiskIsAWriteFailureNotAFileLeftOut) {
     const QString dir = freshDir();
     writeFile(dir + "/small", randomBytes(64 * 1024));
-    writeFile(dir + "/large", randomBytes(20971521, 7)); // compressed through a temporary file
+    writeFile(dir + "/large", randomBytes(20971521, 7));
     const struct {
         const char* name;
         rlim_t limit;

@@ -34,8 +34,8 @@ TEST(ArchiveFormat, ArchiveWithNoEntriesIsAnEmptyRegistryStreamAndATrailer) {
     EXPECT_EQ(raw.bytes.right(15), QByteArray(15, '\0')) << "reserved trailer bytes";
 }
 
-// One file of each kind at every level: the stored bytes must be exactly
-// zlib's stream for that level, or the file itself when that is not smaller.
+// One file of each kind at every level: the stored bytes must be a zlib
+// stream of that level, or the file itself when that is not smaller.
 TEST(ArchiveFormat, EntriesAreRawOrTheZlibStreamOfTheirLevel) {
     const QString dir = freshDir();
     const QList<QPair<QString, QByteArray>> files = {
@@ -71,7 +71,15 @@ TEST(ArchiveFormat, EntriesAreRawOrTheZlibStreamOfTheirLevel) {
             EXPECT_EQ(r.DataOffset, offset);
             EXPECT_EQ(r.StoredRaw, raw_ ? 1 : 0);
             EXPECT_EQ(r.Level, raw_ ? 0 : int(l.level));
-            EXPECT_EQ(raw.bytes.mid(r.DataOffset, r.StoredSize), raw_ ? content : stream);
+            const QByteArray stored = raw.bytes.mid(r.DataOffset, r.StoredSize);
+            if (raw_) {
+                EXPECT_EQ(stored, content);
+            } else {
+                // Any zlib reader takes it; cut into blocks, it need not be
+                // zlib's own stream byte for byte, but its header is.
+                EXPECT_EQ(zlibUncompress(stored, content.size()), content);
+                EXPECT_EQ(stored.left(2), stream.left(2));
+            }
             offset += r.StoredSize;
         }
         EXPECT_EQ(raw.trailer.RegistryOffset, offset);

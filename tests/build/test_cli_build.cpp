@@ -1,6 +1,7 @@
 #include "BuildFixture.h"
 
 #include "cli/CliBuild.h"
+#include "cli/ProgressLine.h"
 #include "project/BuildScreensaver.h"
 #include "support/Sandbox.h"
 
@@ -43,7 +44,7 @@ TEST(BuildCommand, BuildsTheStoredOutputAndPrintsTheReport) {
     const qint64 size = QFileInfo(o.Output).size();
     EXPECT_EQ(run.out,
               QStringLiteral("saved name.scr\n\rFile Created\n\r%1 bytes output\n").arg(size));
-    EXPECT_TRUE(run.err.contains("%]")) << run.err.toStdString();
+    EXPECT_EQ(run.err, "") << "not a terminal: the report alone";
     const ArchiveContents archive = readArchive(o.Output);
     EXPECT_EQ(archive.names, QStringList({"Options.ini", "a.jpg", "b.png"}));
     EXPECT_EQ(archive.contents.value(0), projectBytes);
@@ -259,4 +260,68 @@ TEST(BuildCommand, AFullDiskFailsTheBuildAndKeepsTheOldScreensaver) {
     // The old screensaver is still the only file there.
     EXPECT_TRUE(err.endsWith("\nshow.scr\n")) << err.toStdString();
     EXPECT_FALSE(build.readAllStandardOutput().contains("File Created"));
+}
+
+TEST(BuildCommand, QuietPrintsNothingButErrors) {
+    BuildFixture f;
+    f.saveProject({f.pictureA});
+    for (const char* quiet : {"--quiet", "-q"}) {
+        SCOPED_TRACE(quiet);
+        QFile::remove(f.dir + "/holiday.scr");
+        const CliRun run = runBuild({f.project, quiet}, f.stub);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "");
+        EXPECT_TRUE(QFileInfo(f.dir + "/holiday.scr").isFile());
+    }
+    const CliRun failed = runBuild({f.project, "--quiet"}, f.dir + "/no-engine.bin");
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.out, "");
+    EXPECT_TRUE(failed.err.startsWith("Cannot open file " + f.dir + "/no-engine.bin"))
+        << failed.err.toStdString();
+}
+
+// The real program with its output going to pipes, as in a script: the
+// report alone, no progress line and no control characters.
+TEST(BuildCommand, OutsideATerminalOnlyTheReportIsPrinted) {
+    BuildFixture f;
+    f.saveProject({f.pictureA, f.pictureB});
+    QProcess build;
+    build.start(QStringLiteral(PARVELL_BIN_DIR) + "/parvell", {"--build", f.project});
+    ASSERT_TRUE(build.waitForFinished(120000));
+    EXPECT_EQ(build.exitCode(), 0);
+    EXPECT_EQ(build.readAllStandardError(), "");
+    const QString out = QString::fromLocal8Bit(build.readAllStandardOutput());
+    EXPECT_TRUE(out.startsWith("holiday.scr\n\rFile Created\n\r")) << out.toStdString();
+}
+
+TEST(BuildCommand, TheProgressLineFitsItsWidth) {
+    using parvell::cli::progressLine;
+    const struct {
+        const char* name;
+        parvell::cli::ProgressSnapshot at;
+        int width;
+        QString expected;
+    } cases[] = {
+        {"at the start: no rate yet", {"/p/a.jpg", 0, 1000, 0.1}, 80, "a.jpg    0%"},
+        {"under way",
+         {"/pics/photo013.bmp", 22500000, 50000000, 1.5},
+         80,
+         "photo013.bmp   45%  15.0 MB/s  0:02 left"},
+        {"rounded down, so 100 % means done", {"a", 999, 1000, 0.2}, 80, "a   99%"},
+        {"done", {"a", 1000, 1000, 2}, 80, "a  100%  0.0 MB/s  0:00 left"},
+        {"hours left", {"a", 1000000, 10000000000, 1}, 80, "a    0%  1.0 MB/s  2:46:39 left"},
+        {"a long name loses its start",
+         {"/p/a-very-long-picture-name.jpg", 0, 10, 0},
+         20,
+         "...re-name.jpg    0%"},
+        {"too narrow for the name", {"/p/picture.jpg", 0, 10, 0}, 8, "picture."},
+        {"nothing to do", {"a", 0, 0, 3}, 80, "a    0%"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString line = progressLine(c.at, c.width);
+        EXPECT_EQ(line, c.expected);
+        EXPECT_LE(line.size(), c.width);
+    }
 }

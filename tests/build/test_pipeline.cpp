@@ -418,3 +418,36 @@ TEST(Build, FoldersLeftByBuildsNoLongerRunningAreRemoved) {
     QDir(running).removeRecursively();
     QDir(unnamed).removeRecursively();
 }
+
+// Progress in bytes for displays of a rate: it only rises, ends at the total
+// of all listed files (a missing one counts nothing) and names each file.
+TEST(Build, ProgressInBytesRisesToTheTotalOfTheListedFiles) {
+    BuildFixture f;
+    const QByteArray projectBytes = f.saveProject({f.pictureA, f.pictureB});
+    const QString large = f.dir + "/large.bmp";
+    QByteArray largeBytes;
+    for (int i = 0; largeBytes.size() < 1500000; ++i)
+        largeBytes += QByteArray::number(qint64(i) * 7919 % 100003);
+    writeFile(large, largeBytes);
+    TBuildRequest r = requestFor(f, {f.pictureA, f.dir + "/missing.jpg", large, f.pictureB});
+    QList<TBuildBytes> seen;
+    r.OnBytes = [&](const TBuildBytes& b) { seen << b; };
+    ASSERT_TRUE(BuildScreensaver(r).Built);
+
+    const qint64 total =
+        projectBytes.size() + f.bytesA.size() + largeBytes.size() + f.bytesB.size();
+    ASSERT_FALSE(seen.isEmpty());
+    QStringList files;
+    qint64 last = 0;
+    for (const TBuildBytes& b : seen) {
+        EXPECT_EQ(b.Total, total);
+        EXPECT_GE(b.Done, last);
+        last = b.Done;
+        const QString name = QFileInfo(b.File).fileName();
+        if (files.isEmpty() || files.last() != name)
+            files << name;
+    }
+    EXPECT_EQ(last, total);
+    EXPECT_EQ(files, (QStringList{"Options.ini", "a.jpg", "large.bmp", "b.png"}));
+    EXPECT_GT(seen.size(), files.size()) << "the large file reports while it is stored";
+}
