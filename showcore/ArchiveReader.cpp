@@ -37,6 +37,8 @@ void ArchiveReader::openFile(InputFile& file) const {
     case OpenOutcome::Folder:
     case OpenOutcome::NotRegular:
         fail("is not a regular file");
+    case OpenOutcome::Missing:
+        fail("cannot be opened: no such file");
     case OpenOutcome::Failed:
         break;
     }
@@ -205,27 +207,36 @@ void ArchiveReader::readEntryTo(int index, const ArchiveEntry& e, const ByteSink
              hex8(static_cast<std::uint32_t>(crc)) + ", the registry says " + hex8(e.crc));
 }
 
+std::size_t ArchiveReader::reserveFor(int index) const {
+    if (index < 0 || std::size_t(index) >= m_entries.size())
+        return 0;
+    // Only what the stored bytes can honestly inflate to; the stated size
+    // alone comes from the file.
+    const ArchiveEntry& e = m_entries[std::size_t(index)];
+    if (std::int64_t(e.size) <= std::int64_t(e.storedSize) * kMaxInflateRatio + 64)
+        return e.size;
+    return 0;
+}
+
 std::string ArchiveReader::readEntry(int index) const {
     std::string bytes;
-    // Reserve only what the stored bytes can honestly inflate to; the
-    // stated size alone comes from the file.
-    if (index >= 0 && std::size_t(index) < m_entries.size()) {
-        const ArchiveEntry& e = m_entries[std::size_t(index)];
-        if (std::int64_t(e.size) <= std::int64_t(e.storedSize) * kMaxInflateRatio + 64)
-            bytes.reserve(e.size);
-    }
+    bytes.reserve(reserveFor(index));
     readEntryTo(
         index, [&](const char* data, std::int64_t size) { bytes.append(data, std::size_t(size)); });
     return bytes;
 }
 
 std::string ArchiveReader::readEntry(int index, std::int64_t maxSize) const {
+    checkEntrySize(index, maxSize);
+    return readEntry(index);
+}
+
+void ArchiveReader::checkEntrySize(int index, std::int64_t maxSize) const {
     if (index >= 0 && std::size_t(index) < m_entries.size() &&
         std::int64_t(m_entries[std::size_t(index)].size) > maxSize)
         fail(entryLabel(index, m_entries[std::size_t(index)]) + " is " +
              std::to_string(m_entries[std::size_t(index)].size) + " bytes long; more than " +
              std::to_string(maxSize) + " bytes are not read");
-    return readEntry(index);
 }
 
 bool ArchiveReader::verifyArchiveCrc(const std::atomic<bool>* cancelled) const {

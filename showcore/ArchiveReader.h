@@ -78,6 +78,11 @@ public:
     // before anything is read, so that reading a small text (the show's
     // "Options.ini") cannot be made to take much memory.
     std::string readEntry(int index, std::int64_t maxSize) const;
+    // Just that refusal; nothing is read.
+    void checkEntrySize(int index, std::int64_t maxSize) const;
+    // How much memory reading entry `index` whole may set aside at once: its
+    // size when its stored bytes can really hold that much, else nothing.
+    std::size_t reserveFor(int index) const;
 
     // The same, handed to `sink` piece by piece so that memory stays
     // bounded for large entries. On an error part of the content may have

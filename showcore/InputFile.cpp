@@ -17,8 +17,6 @@ namespace parvell::show {
 namespace {
 
 std::string errnoText(int code) {
-    if (code == ENOENT)
-        return "no such file";
     return std::error_code(code, std::generic_category()).message();
 }
 
@@ -31,6 +29,12 @@ std::string pathText(const std::filesystem::path& path) {
 
 InputFile::~InputFile() {
     close();
+}
+
+std::FILE* InputFile::release() {
+    std::FILE* file = m_file;
+    m_file = nullptr;
+    return file;
 }
 
 void InputFile::close() {
@@ -53,7 +57,7 @@ OpenOutcome InputFile::open(const std::filesystem::path& path, std::string* why)
             return OpenOutcome::Folder;
         if (why)
             *why = errnoText(code);
-        return OpenOutcome::Failed;
+        return code == ENOENT ? OpenOutcome::Missing : OpenOutcome::Failed;
     }
     struct _stat64 st {};
     if (_fstat64(_fileno(file), &st) != 0) {
@@ -85,9 +89,10 @@ OpenOutcome InputFile::open(const std::filesystem::path& path, std::string* why)
     close();
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
+        const int code = errno;
         if (why)
-            *why = errnoText(errno);
-        return OpenOutcome::Failed;
+            *why = errnoText(code);
+        return code == ENOENT ? OpenOutcome::Missing : OpenOutcome::Failed;
     }
     struct stat st {};
     OpenOutcome outcome = OpenOutcome::Opened;

@@ -19,7 +19,8 @@ public:
     virtual std::int64_t read(char* data, std::int64_t size) = 0;
 };
 
-enum class OpenOutcome { Opened, Folder, NotRegular, Failed };
+// Missing: nothing of that name (or a link to nothing).
+enum class OpenOutcome { Opened, Folder, NotRegular, Missing, Failed };
 
 // A file opened for reading only when it is a regular file. On Linux the
 // type is taken from the opened descriptor and the open itself does not
@@ -32,11 +33,14 @@ public:
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
 
-    // `why` (may be null) gets the system's reason when the open fails;
-    // a missing file says "no such file".
+    // `why` (may be null) gets the system's reason when the open fails
+    // (Missing or Failed).
     OpenOutcome open(const std::filesystem::path& path, std::string* why);
     bool isOpen() const { return m_file != nullptr; }
     void close();
+    // Hands the open file over to the caller, who closes it; the size
+    // stays known.
+    std::FILE* release();
 
     // The size taken when the file was opened.
     std::int64_t size() const { return m_size; }
