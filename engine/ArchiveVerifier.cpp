@@ -9,8 +9,7 @@ ArchiveVerifier::ArchiveVerifier(std::shared_ptr<const ArchiveReader> archive)
 
 ArchiveVerifier::Result ArchiveVerifier::run(QString* message) {
     try {
-        return m_archive->core().verifyArchiveCrc(&m_cancelled) ? Result::Sound
-                                                                 : Result::Cancelled;
+        return m_archive->core().verifyArchiveCrc(&m_cancelled) ? Result::Sound : Result::Cancelled;
     } catch (const ArchiveError& e) {
         *message = QString::fromUtf8(e.what());
         return Result::Damaged;
