@@ -1,8 +1,12 @@
 #pragma once
 
-// The on-disk layout of an archive and the low-level pieces that both the
-// writer (TZLBArchive) and the window-free reader (ArchiveReader) rest on,
-// so that the bytes are parsed in exactly one place.
+// The Qt face of the archive layout and the low-level pieces the writer
+// (TZLBArchive) rests on. The layout itself and every reading step live in
+// the engine core (showcore/), so that the bytes are parsed in exactly one
+// place; the reading helpers here hand a Qt device to them.
+
+#include "showcore/ArchiveLayout.h"
+#include "showcore/ArchiveStream.h"
 
 #include <QByteArray>
 #include <QString>
@@ -16,8 +20,8 @@ class QIODevice;
 
 // One registry record: 532 bytes on disk, little-endian whatever the host.
 struct TZLBEntry {
-    static constexpr int RecordSize = 532;
-    static constexpr int MaxNameBytes = 255;
+    static constexpr int RecordSize = parvell::show::ZlbRecord::Size;
+    static constexpr int MaxNameBytes = parvell::show::ZlbRecord::MaxNameBytes;
 
     QByteArray FileName; // raw 8-bit bytes, at most 255
     QByteArray FilePath; // raw 8-bit bytes, at most 255; empty unless paths are saved
@@ -39,7 +43,7 @@ struct TZLBEntry {
 
 // The last 36 bytes of every archive.
 struct TZLBTrailer {
-    static constexpr int Size = 36;
+    static constexpr int Size = parvell::show::ZlbTrailer::Size;
 
     quint32 CRC = 0;
     qint32 Count = 0;
@@ -56,20 +60,17 @@ namespace parvell::zlb {
 
 // Every stored file and the archive as a whole stay below 2 GiB, because
 // sizes and offsets are signed 32-bit fields.
-constexpr qint64 MaxArchiveSize = 0x7fffffffLL;
+constexpr qint64 MaxArchiveSize = parvell::show::kMaxArchiveSize;
 
 // The compressor writes and reports its output in blocks of this size.
 constexpr int BlockSize = 65536;
 
 // Deflate never expands data by more than this factor the other way round,
 // which bounds how much a stream of a known length can honestly inflate to.
-constexpr qint64 MaxInflateRatio = 1032;
+constexpr qint64 MaxInflateRatio = parvell::show::kMaxInflateRatio;
 
 // Thrown by the helpers below; callers turn it into their own message.
-class FormatError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+using FormatError = parvell::show::FormatError;
 
 // Cuts raw name bytes to the record's 255-byte limit without splitting a
 // UTF-8 sequence, so a cut name still decodes cleanly.

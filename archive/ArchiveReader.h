@@ -1,22 +1,18 @@
 #pragma once
 
+#include "showcore/ArchiveReader.h"
+
 #include <QList>
 #include <QString>
 
 #include <functional>
-#include <stdexcept>
 
-class QFile;
 class QIODevice;
-struct TZLBEntry;
-struct TZLBTrailer;
 
 namespace parvell {
 
-class ArchiveError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+// The core's error: "PATH: what is wrong".
+using ArchiveError = show::ArchiveError;
 
 struct ArchiveEntryInfo {
     QString name;      // the stored name, decoded as a file name
@@ -35,18 +31,12 @@ QString printableName(const QString& name);
 // Whether a stored name holds any character that printableName escapes.
 bool hasControlCharacters(const QString& name);
 
-// Reads an archive without a window and without the component's events.
-// Every count, offset and size taken from the file is checked before use,
-// and the fields that describe the layout must agree with each other, so a
-// damaged or hostile file gives an ArchiveError and nothing worse. The
-// registry is read record by record as it is inflated: what it claims or
-// inflates to never decides how much memory is used.
+// The engine core's archive reader (showcore/ArchiveReader.h) for Qt code:
+// names as QString, file names as Qt spells them, contents into a
+// QByteArray or any QIODevice. Every check is the core's.
 class ArchiveReader {
 public:
-    // Keep: entries() holds every entry. Check: every entry is read and
-    // checked, but none is kept; forEachEntry hands them out again, so
-    // memory does not grow with the number of entries.
-    enum class Entries { Keep, Check };
+    using Entries = show::ArchiveReader::Entries;
 
     // Finds the archive at the end of `path` (a bare archive or any bytes
     // followed by one, such as a built screensaver) by the trailer rule;
@@ -57,7 +47,7 @@ public:
     // Every entry with Entries::Keep; empty with Entries::Check.
     const QList<ArchiveEntryInfo>& entries() const { return m_entries; }
 
-    int entryCount() const { return m_count; }
+    int entryCount() const { return m_core.entryCount(); }
 
     // Calls `visit` with each entry in archive order, read once more from
     // the registry. Throws ArchiveError when the file no longer reads as it
@@ -90,33 +80,20 @@ public:
     void verifyArchiveCrc() const;
 
     // Where the archive starts in the file.
-    qint64 archiveOffset() const { return m_archiveOffset; }
+    qint64 archiveOffset() const { return m_core.archiveOffset(); }
 
     const QString& fileName() const { return m_path; }
 
+    // The reader underneath, for code that needs no Qt types.
+    const show::ArchiveReader& core() const { return m_core; }
+
+    // A file name as the core opens it.
+    static std::filesystem::path nativePath(const QString& path);
+
 private:
-    // The constructor's steps, in order; each throws ArchiveError.
-    void openArchiveFile(QFile& file);
-    TZLBTrailer readTrailer(QFile& file);
-    void locateArchive(const TZLBTrailer& trailer);
-    void readEntries(QFile& file, bool keep);
-
-    using RecordVisitor =
-        std::function<void(int index, const TZLBEntry& record, const ArchiveEntryInfo& entry)>;
-    void visitRegistry(QFile& file, const RecordVisitor& visit) const;
-    ArchiveEntryInfo checkedEntry(int index, const TZLBEntry& record) const;
-
     QString m_path;
-    qint64 m_fileSize = 0;
-    qint64 m_archiveOffset = 0;
-    qint64 m_dataAreaSize = 0;
-    qint64 m_trailerPos = 0;
-    qint64 m_registryPos = 0;
-    bool m_registryCompressed = false;
-    qint32 m_count = 0;
-    quint32 m_crc = 0;
+    show::ArchiveReader m_core;
     QList<ArchiveEntryInfo> m_entries;
-    QList<QByteArray> m_keys; // lowered raw names, for indexOf
 };
 
 } // namespace parvell

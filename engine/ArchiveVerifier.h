@@ -3,6 +3,11 @@
 #include <QString>
 
 #include <atomic>
+#include <memory>
+
+namespace parvell {
+class ArchiveReader;
+}
 
 namespace parvell::engine {
 
@@ -14,15 +19,14 @@ class ArchiveVerifier {
 public:
     enum class Result { Sound, Damaged, Cancelled };
 
-    // `archiveOffset` is where the archive starts in `fileName`.
-    ArchiveVerifier(QString fileName, qint64 archiveOffset);
+    explicit ArchiveVerifier(std::shared_ptr<const ArchiveReader> archive);
 
+    // Thread-safe against cancel(); `message` says what is damaged.
     Result run(QString* message);
     void cancel() { m_cancelled = true; }
 
 private:
-    QString m_fileName;
-    qint64 m_offset;
+    std::shared_ptr<const ArchiveReader> m_archive;
     std::atomic<bool> m_cancelled{false};
 };
 

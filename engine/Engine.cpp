@@ -233,9 +233,9 @@ void showDamage(RunningShow& show, const QString& message) {
 
 // Runs the show until it ends, checking the whole archive once behind its
 // back; returns the exit status.
-int runWithArchiveCheck(const EngineArgs& args, const QString& ownFile, RunningShow& show,
-                        InputGuard& guard, const StartClock& clock) {
-    ArchiveVerifier verifier(ownFile, show.source->archive->archiveOffset());
+int runWithArchiveCheck(const EngineArgs& args, RunningShow& show, InputGuard& guard,
+                        const StartClock& clock) {
+    ArchiveVerifier verifier(show.source->archive);
     const int messageMs = args.mode == EngineArgs::Mode::Embedded ? 0 : kMessageMilliseconds;
     // Set on the main thread once the check finds damage: however the show
     // then ends (a key, the message's time, the window closed), it failed.
@@ -325,7 +325,7 @@ int runEngine(const EngineArgs& args, const QString& ownFile) {
     show.source = source;
     show.surfaces = makeSurfaces(args, gl, source->background, guard, host.get());
     startShows(args, show);
-    return runWithArchiveCheck(args, ownFile, show, guard, clock);
+    return runWithArchiveCheck(args, show, guard, clock);
 }
 
 } // namespace parvell::engine

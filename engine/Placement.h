@@ -1,27 +1,23 @@
 #pragma once
 
+// Placement is the engine core's (showcore/Placement.h); these take and give
+// Qt's sizes and rectangles for the Qt engine.
+
+#include <showcore/Placement.h>
+
 #include <QRect>
 #include <QSize>
 
 namespace parvell::engine {
 
-// The show options that decide where a picture lands on the screen.
-struct PlacementOptions {
-    bool center = false;
-    bool autoSize = false;
-    bool stretch = false;
-    bool keepAspect = false;
-};
+using PlacementOptions = show::PlacementOptions;
 
 // Where a picture of `picture` pixels is drawn on a screen of `screen`
-// pixels. The rectangle may reach outside the screen (a large picture at
-// natural size is cropped). Stretch wins over AutoSize.
+// pixels; see show::placePicture.
 QRect placePicture(const QSize& picture, const QSize& screen, const PlacementOptions& options);
 
-// The box a picture of `picture` pixels should be decoded to fit inside
-// (keeping its aspect ratio) so that no more pixels are held than the
-// screen shows, yet none need scaling up again: an invalid size means
-// "decode as it is".
+// The box a picture should be decoded to fit inside; an invalid size means
+// "decode as it is". See show::decodeBound.
 QSize decodeBound(const QSize& picture, const QSize& screen, const PlacementOptions& options);
 
 } // namespace parvell::engine

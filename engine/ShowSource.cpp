@@ -1,13 +1,10 @@
 #include "ShowSource.h"
 
 #include <archive/ArchiveFormat.h>
-#include <project/ProjectFile.h>
-#include <project/uRGBHLS.h>
 
 #include <QBuffer>
 #include <QFile>
 
-#include <algorithm>
 #include <optional>
 
 namespace parvell::engine {
@@ -57,7 +54,6 @@ ShowSource openShow(const QString& fileName) {
 
     // Without an Options.ini, or one that lists no pictures (its options
     // are then not read), the show runs as a project file that sets nothing.
-    TProjectOptions options = ProjectReadingDefaults();
     if (optionsEntry) {
         if (optionsEntry->size > kMaxOptionsBytes)
             refuse(fileName, QStringLiteral("\"Options.ini\" claims %1 bytes, far more than a "
@@ -70,21 +66,17 @@ ShowSource openShow(const QString& fileName) {
             QBuffer buffer(&bytes);
             buffer.open(QIODevice::WriteOnly);
             show.archive->readEntryTo(0, *optionsEntry, buffer);
-            const TProjectData data = ReadProjectData(bytes);
-            if (data.OptionsRead)
-                options = data.Options;
+            show.options =
+                show::readShowOptions(std::string_view(bytes.constData(), size_t(bytes.size())));
         } catch (const std::exception&) {
         }
     }
 
-    show.placement.center = options.Center;
-    show.placement.autoSize = options.AutoSize;
-    show.placement.stretch = options.Stretch;
-    show.placement.keepAspect = options.KeepAspect;
-    show.random = options.Random;
-    show.showSeconds = std::clamp(options.ShowSpeed, 1, 240);
-    show.transition = options.Transition;
-    show.background = QColor::fromRgb(ColorToRgb(options.BGColor));
+    show.placement = show.options.placement();
+    show.random = show.options.random;
+    show.showSeconds = show.options.showSeconds();
+    show.transition = show.options.transition;
+    show.background = QColor::fromRgba(show.options.backgroundArgb());
     return show;
 }
 

@@ -3,6 +3,7 @@
 #include "Placement.h"
 
 #include <archive/ArchiveReader.h>
+#include <showcore/ShowOptions.h>
 
 #include <QColor>
 #include <QList>
@@ -16,6 +17,9 @@ namespace parvell::engine {
 // entries that are pictures.
 struct ShowSource {
     std::shared_ptr<const ArchiveReader> archive;
+    // Everything "Options.ini" says, read by the engine core; the fields
+    // below are what the show takes from it.
+    show::ShowOptions options;
     PlacementOptions placement;
     bool random = false;
     int showSeconds = 10;
@@ -31,7 +35,7 @@ struct ShowSource {
 
 // "Options.ini" is a few lines of text; one that claims more than this was
 // not written by a build and is not read.
-constexpr qint64 kMaxOptionsBytes = qint64(8) << 20;
+constexpr qint64 kMaxOptionsBytes = show::kMaxOptionsBytes;
 
 // No screensaver is larger than the largest archive and an engine.
 constexpr qint64 kMaxShowFileBytes = (qint64(2) << 30) + (qint64(256) << 20);

@@ -12,14 +12,16 @@
 
 namespace {
 
-const char kCtrlZ = 26;
+using parvell::show::IniText;
 
-QString foldKey(const QByteArray& text) {
-    return QString::fromUtf8(text).toCaseFolded();
+const char kCtrlZ = IniText::kCtrlZ;
+
+std::string utf8(const QString& text) {
+    return text.toStdString();
 }
 
-QString foldKey(const QString& text) {
-    return text.toCaseFolded();
+QByteArray bytesOf(const std::string& text) {
+    return QByteArray(text.data(), qsizetype(text.size()));
 }
 
 // Whether the file may be replaced. A file whose write bits are all off
@@ -84,89 +86,25 @@ TIniFile TIniFile::load(const QString& fileName) {
             QStringLiteral("Cannot read file %1: %2").arg(fileName, file.errorString()));
     if (bytes.size() > kMaxFileBytes)
         throw tooLarge(fileName, bytes.size());
-    ini.parse(bytes);
+    ini.m_text =
+        IniText::parse(std::string_view(bytes.constData(), std::size_t(bytes.size())), foldCase);
     return ini;
 }
 
 TIniFile TIniFile::fromBytes(const QByteArray& bytes) {
     TIniFile ini;
-    ini.parse(bytes);
+    ini.m_text =
+        IniText::parse(std::string_view(bytes.constData(), std::size_t(bytes.size())), foldCase);
     return ini;
 }
 
-void TIniFile::parse(const QByteArray& all) {
-    qsizetype end = all.indexOf(kCtrlZ);
-    if (end < 0)
-        end = all.size();
-
-    Section* current = nullptr;
-    qsizetype pos = 0;
-    while (pos < end) {
-        qsizetype stop = pos;
-        while (stop < end && all.at(stop) != '\r' && all.at(stop) != '\n')
-            ++stop;
-        QByteArray line = all.mid(pos, std::min<qsizetype>(stop - pos, kMaxLineBytes));
-        pos = stop;
-        if (pos < end && all.at(pos) == '\r') {
-            ++pos;
-            if (pos < end && all.at(pos) == '\n')
-                ++pos;
-        } else if (pos < end) {
-            ++pos; // a line feed on its own
-        }
-
-        if (line.isEmpty())
-            continue;
-        if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-            const QByteArray name = line.mid(1, line.size() - 2);
-            const QString folded = foldKey(name);
-            if (m_sectionIndex.contains(folded)) {
-                current = nullptr; // a repeated section is dropped with its lines
-            } else {
-                m_sectionIndex.insert(folded, m_sections.size());
-                m_sections.append(Section{name, {}, {}});
-                current = &m_sections.last();
-            }
-            continue;
-        }
-        if (current)
-            addLine(*current, line);
-    }
-}
-
-void TIniFile::addLine(Section& section, const QByteArray& line) {
-    const qsizetype eq = line.indexOf('=');
-    if (eq >= 0) {
-        const QString key = foldKey(line.left(eq));
-        if (!section.keys.contains(key))
-            section.keys.insert(key, section.lines.size());
-    }
-    section.lines.append(line);
-}
-
-TIniFile::Section* TIniFile::findSection(const QString& name) {
-    const auto it = m_sectionIndex.constFind(foldKey(name));
-    return it == m_sectionIndex.constEnd() ? nullptr : &m_sections[*it];
-}
-
-const TIniFile::Section* TIniFile::findSection(const QString& name) const {
-    const auto it = m_sectionIndex.constFind(foldKey(name));
-    return it == m_sectionIndex.constEnd() ? nullptr : &m_sections.at(*it);
-}
-
-const QByteArray* TIniFile::findValue(const QString& section, const QString& key) const {
-    const Section* s = findSection(section);
-    if (!s)
-        return nullptr;
-    const auto it = s->keys.constFind(foldKey(key));
-    if (it == s->keys.constEnd())
-        return nullptr;
-    return &s->lines.at(*it);
+std::string TIniFile::foldCase(std::string_view text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size())).toCaseFolded().toStdString();
 }
 
 qsizetype TIniFile::sectionLineCount(const QString& section) const {
-    const Section* s = findSection(section);
-    return s ? s->lines.size() : 0;
+    const IniText::Section* s = m_text.findSection(utf8(section));
+    return s ? qsizetype(s->lines.size()) : 0;
 }
 
 bool TIniFile::hasKey(const QString& section, const QString& key) const {
@@ -175,76 +113,22 @@ bool TIniFile::hasKey(const QString& section, const QString& key) const {
 
 QString TIniFile::readString(const QString& section, const QString& key,
                              const QString& defaultValue) const {
-    const QByteArray* line = findValue(section, key);
-    if (!line)
-        return defaultValue;
-    return QString::fromUtf8(line->mid(line->indexOf('=') + 1));
+    const std::optional<std::string> value = m_text.value(utf8(section), utf8(key));
+    return value ? QString::fromStdString(*value) : defaultValue;
 }
 
 qint32 TIniFile::readInteger(const QString& section, const QString& key,
                              qint32 defaultValue) const {
-    const QByteArray* line = findValue(section, key);
-    if (!line)
-        return defaultValue;
-    return parseInteger(line->mid(line->indexOf('=') + 1), defaultValue);
+    return m_text.readInteger(utf8(section), utf8(key), defaultValue);
 }
 
 bool TIniFile::readBool(const QString& section, const QString& key, bool defaultValue) const {
-    return readInteger(section, key, defaultValue ? 1 : 0) != 0;
+    return m_text.readBool(utf8(section), utf8(key), defaultValue);
 }
 
 qint32 TIniFile::parseInteger(const QByteArray& text, qint32 defaultValue) {
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n && text.at(i) == ' ')
-        ++i;
-    bool negative = false;
-    if (i < n && (text.at(i) == '+' || text.at(i) == '-')) {
-        negative = text.at(i) == '-';
-        ++i;
-    }
-
-    bool hex = false;
-    if (i < n && text.at(i) == '$') {
-        hex = true;
-        ++i;
-    } else if (i + 1 < n && text.at(i) == '0' && (text.at(i + 1) == 'x' || text.at(i + 1) == 'X')) {
-        hex = true;
-        i += 2;
-    }
-    if (i == n)
-        return defaultValue; // no digits at all
-
-    quint64 value = 0;
-    for (; i < n; ++i) {
-        const char c = text.at(i);
-        int digit;
-        if (c >= '0' && c <= '9')
-            digit = c - '0';
-        else if (hex && c >= 'a' && c <= 'f')
-            digit = c - 'a' + 10;
-        else if (hex && c >= 'A' && c <= 'F')
-            digit = c - 'A' + 10;
-        else
-            return defaultValue; // trailing text of any kind
-        value = value * (hex ? 16 : 10) + quint64(digit);
-        // Hexadecimal is a 32-bit pattern; decimal must fit a signed 32-bit
-        // value once the sign is applied.
-        if (hex && value > 0xFFFFFFFFull)
-            return defaultValue;
-        if (!hex && value > 2147483648ull)
-            return defaultValue;
-    }
-
-    if (hex) {
-        const quint32 pattern = quint32(value);
-        return qint32(negative ? 0u - pattern : pattern);
-    }
-    if (negative)
-        return value == 2147483648ull ? std::numeric_limits<qint32>::min() : -qint32(value);
-    if (value > 2147483647ull)
-        return defaultValue;
-    return qint32(value);
+    return IniText::parseInteger(std::string_view(text.constData(), std::size_t(text.size())),
+                                 defaultValue);
 }
 
 void TIniFile::writeString(const QString& section, const QString& key, const QString& value) {
@@ -260,18 +144,15 @@ void TIniFile::writeString(const QString& section, const QString& key, const QSt
             QStringLiteral("Cannot save %1: the value of \"%2\" in [%3] holds a line break: %4")
                 .arg(where, key, section, value));
 
-    Section* s = findSection(section);
-    if (!s) {
-        m_sectionIndex.insert(foldKey(section), m_sections.size());
-        m_sections.append(Section{section.toUtf8(), {}, {}});
-        s = &m_sections.last();
-    }
-    const auto it = s->keys.constFind(foldKey(key));
-    if (it == s->keys.constEnd()) {
-        addLine(*s, line);
+    IniText::Section* s = m_text.findSection(utf8(section));
+    if (!s)
+        s = &m_text.addSection(utf8(section));
+    const auto it = s->keys.find(m_text.fold(utf8(key)));
+    if (it == s->keys.end()) {
+        m_text.addLine(*s, line.toStdString());
         m_changed = true;
-    } else if (s->lines.at(*it) != line) {
-        s->lines[*it] = line;
+    } else if (s->lines[it->second] != std::string_view(line.constData(), line.size())) {
+        m_text.replaceLine(*s, it->second, line.toStdString());
         m_changed = true;
     }
 }
@@ -286,12 +167,12 @@ void TIniFile::writeBool(const QString& section, const QString& key, bool value)
 
 QByteArray TIniFile::toBytes() const {
     QByteArray out;
-    for (const Section& s : m_sections) {
-        if (s.lines.isEmpty())
+    for (const IniText::Section& s : m_text.sections()) {
+        if (s.lines.empty())
             continue;
-        out += '[' + s.name + "]\r\n";
-        for (const QByteArray& line : s.lines)
-            out += line + "\r\n";
+        out += '[' + bytesOf(s.name) + "]\r\n";
+        for (const std::string& line : s.lines)
+            out += bytesOf(line) + "\r\n";
         out += "\r\n";
     }
     return out;

@@ -1,29 +1,24 @@
 #pragma once
 
+#include "showcore/IniText.h"
+
 #include <QByteArray>
-#include <QHash>
-#include <QList>
 #include <QString>
 
 class TProjectError;
 
 // The INI dialect of project files, kept byte for byte as the tool has
 // always read and written it:
-//  - a carriage return or a line feed ends a line (a line feed right after a
-//    carriage return belongs to it); a Ctrl+Z ends the file; only the first
-//    255 bytes of a line count; empty lines are skipped;
-//  - "[name]" starts a section; names and keys compare without regard to
-//    case; of a section named twice only the first counts; lines before the
-//    first section are ignored;
-//  - a key's line is the first line of its section whose text before its
-//    first "=" is the key; everything else (comments, unknown keys) is kept;
+//  - reading follows the engine core's rules (showcore/IniText.h), with
+//    names and keys compared after Unicode case folding; everything that is
+//    not a key the program knows (comments, unknown keys) is kept;
 //  - a change replaces only a line that differs with regard to case, and the
 //    file is written only when something changed, as "[name]", its lines and
 //    an empty line per section, every line ending with CR LF.
 // Text is the locale's 8-bit encoding (UTF-8), so limits count bytes.
 class TIniFile {
 public:
-    static constexpr int kMaxLineBytes = 255;
+    static constexpr int kMaxLineBytes = parvell::show::IniText::kMaxLineBytes;
     // Project files and "Options.ini" are small text: 30,000 pictures with
     // paths of 255 bytes make about 8 MB. Anything larger is refused unread,
     // as its parsed lines would take many times its size in memory.
@@ -76,22 +71,11 @@ public:
     // The error for a file of `size` bytes, above kMaxFileBytes.
     static TProjectError tooLarge(const QString& fileName, qint64 size);
 
+    // Names and keys brought to one case the way Qt folds case.
+    static std::string foldCase(std::string_view text);
+
 private:
-    struct Section {
-        QByteArray name;
-        QList<QByteArray> lines;
-        // Case-folded key -> index of its first line in `lines`.
-        QHash<QString, qsizetype> keys;
-    };
-
-    void parse(const QByteArray& bytes);
-    void addLine(Section& section, const QByteArray& line);
-    Section* findSection(const QString& name);
-    const Section* findSection(const QString& name) const;
-    const QByteArray* findValue(const QString& section, const QString& key) const;
-
     QString m_fileName;
-    QList<Section> m_sections;
-    QHash<QString, qsizetype> m_sectionIndex;
+    parvell::show::IniText m_text{foldCase};
     bool m_changed = false;
 };

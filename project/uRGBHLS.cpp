@@ -1,5 +1,7 @@
 #include "project/uRGBHLS.h"
 
+#include "showcore/ShowOptions.h"
+
 TColorParts SplitColor(qint32 color) {
     TColorParts parts;
     if (color < 0) {
@@ -13,14 +15,12 @@ TColorParts SplitColor(qint32 color) {
     return parts;
 }
 
+// Both engines merge and show colours through the core, so there is one
+// rule for what a stored colour means.
 qint32 MergeColor(const TColorParts& parts) {
-    // Unsigned arithmetic gives the wrap-around without undefined behaviour.
-    const quint32 value = quint32(parts.R) + 256u * quint32(parts.G) + 65536u * quint32(parts.B);
-    return qint32(value);
+    return parvell::show::mergeColor(parts.R, parts.G, parts.B);
 }
 
 quint32 ColorToRgb(qint32 color) {
-    const quint32 v = quint32(color);
-    const quint32 r = v & 0xFFu, g = (v >> 8) & 0xFFu, b = (v >> 16) & 0xFFu;
-    return 0xFF000000u | (r << 16) | (g << 8) | b;
+    return parvell::show::colorToArgb(color);
 }

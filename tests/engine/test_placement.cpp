@@ -1,3 +1,6 @@
+// The Qt engine's face of the core's placement: the same rectangles in
+// Qt's types, and the core's aspect scaling agreeing with Qt's own.
+
 #include "engine/Placement.h"
 
 #include <gtest/gtest.h>
@@ -8,83 +11,36 @@ using parvell::engine::placePicture;
 
 namespace {
 
-// Options spelled as letters so the table stays readable:
-// C center, A autosize, S stretch, K keep aspect.
-PlacementOptions opts(const char* flags) {
-    PlacementOptions o;
-    for (const char* f = flags; *f; ++f) {
-        o.center |= *f == 'C';
-        o.autoSize |= *f == 'A';
-        o.stretch |= *f == 'S';
-        o.keepAspect |= *f == 'K';
-    }
-    return o;
+TEST(EnginePlacement, QtSizesGoThroughTheCoreUnchanged) {
+    PlacementOptions fit;
+    fit.center = fit.autoSize = fit.keepAspect = true;
+    const QSize screen(1920, 1080);
+    EXPECT_EQ(placePicture({4000, 3000}, screen, fit), QRect(240, 0, 1440, 1080));
+    EXPECT_EQ(placePicture({800, 600}, screen, {}), QRect(0, 0, 800, 600));
+    EXPECT_TRUE(placePicture({0, 0}, screen, fit).isNull());
+    EXPECT_TRUE(placePicture({10, 10}, QSize(), fit).isNull());
+    EXPECT_EQ(decodeBound({4000, 3000}, screen, fit), QSize(1440, 1080));
+    // "Decode as it is" stays an invalid size, as the frame composer asks.
+    EXPECT_FALSE(decodeBound({800, 600}, screen, fit).isValid());
+    EXPECT_FALSE(decodeBound({0, 0}, screen, fit).isValid());
 }
 
-struct PlaceCase {
-    QSize picture;
-    QSize screen;
-    const char* flags;
-    QRect expected;
-};
-
-class PlacementTable : public ::testing::TestWithParam<PlaceCase> {};
-
-TEST_P(PlacementTable, PlacesPicture) {
-    const PlaceCase& c = GetParam();
-    EXPECT_EQ(placePicture(c.picture, c.screen, opts(c.flags)), c.expected) << c.flags;
-}
-
-const QSize screen(1920, 1080);
-
-INSTANTIATE_TEST_SUITE_P(Sizes, PlacementTable,
-                         ::testing::Values(
-                             // Natural size, top-left or centred; larger pictures are cropped.
-                             PlaceCase{{800, 600}, screen, "", {0, 0, 800, 600}},
-                             PlaceCase{{800, 600}, screen, "C", {560, 240, 800, 600}},
-                             PlaceCase{{4000, 3000}, screen, "", {0, 0, 4000, 3000}},
-                             PlaceCase{{4000, 3000}, screen, "C", {-1040, -960, 4000, 3000}},
-                             PlaceCase{{801, 601}, screen, "C", {559, 239, 801, 601}},
-                             // AutoSize shrinks only what is larger than the screen.
-                             PlaceCase{{800, 600}, screen, "A", {0, 0, 800, 600}},
-                             PlaceCase{{800, 600}, screen, "AK", {0, 0, 800, 600}},
-                             PlaceCase{{4000, 3000}, screen, "AK", {0, 0, 1440, 1080}},
-                             PlaceCase{{4000, 3000}, screen, "AKC", {240, 0, 1440, 1080}},
-                             PlaceCase{{4000, 3000}, screen, "A", {0, 0, 1920, 1080}},
-                             PlaceCase{{4000, 500}, screen, "A", {0, 0, 1920, 500}},
-                             PlaceCase{{4000, 500}, screen, "AC", {0, 290, 1920, 500}},
-                             PlaceCase{{1920, 1080}, screen, "AK", {0, 0, 1920, 1080}},
-                             // Stretch fills the screen, letterboxed when the aspect is kept,
-                             // and enlarges small pictures too; it wins over AutoSize.
-                             PlaceCase{{800, 600}, screen, "S", {0, 0, 1920, 1080}},
-                             PlaceCase{{800, 600}, screen, "SK", {0, 0, 1440, 1080}},
-                             PlaceCase{{800, 600}, screen, "SKC", {240, 0, 1440, 1080}},
-                             PlaceCase{{1000, 200}, screen, "SKC", {0, 348, 1920, 384}},
-                             PlaceCase{{4000, 3000}, screen, "SA", {0, 0, 1920, 1080}},
-                             PlaceCase{{4000, 3000}, screen, "SAKC", {240, 0, 1440, 1080}},
-                             // Extreme shapes never vanish.
-                             PlaceCase{{10000, 1}, screen, "SK", {0, 0, 1920, 1}},
-                             // Portrait screen.
-                             PlaceCase{{1920, 1080}, QSize(1080, 1920), "SKC", {0, 656, 1080, 607}},
-                             // Nothing to place.
-                             PlaceCase{{0, 0}, screen, "SKC", {}},
-                             PlaceCase{{100, 100}, QSize(), "SKC", {}}));
-
-TEST(DecodeBound, ScalesDownOnlyWhatWillBeShrunk) {
-    // Shown at natural size: decode as it is.
-    EXPECT_FALSE(decodeBound({4000, 3000}, screen, opts("C")).isValid());
-    // Smaller than the screen, even when stretched up: as it is.
-    EXPECT_FALSE(decodeBound({800, 600}, screen, opts("SK")).isValid());
-    // Shrunk with the aspect kept: exactly the placed size.
-    EXPECT_EQ(decodeBound({4000, 3000}, screen, opts("AK")), QSize(1440, 1080));
-    // Squeezed without the aspect: big enough that neither side is then
-    // scaled up again.
-    const QSize b = decodeBound({4000, 3000}, screen, opts("S"));
-    EXPECT_GE(b.width(), 1920);
-    EXPECT_GE(b.height(), 1080);
-    EXPECT_LE(b.width(), 4000);
-    // A side that is not squeezed at all keeps the whole picture.
-    EXPECT_FALSE(decodeBound({4000, 500}, screen, opts("A")).isValid());
+// The core scales without Qt; it must round exactly as QSize::scaled does,
+// or the Qt engine would place pictures a pixel off what it did.
+TEST(EnginePlacement, TheCoresAspectScalingIsQts) {
+    const int sides[] = {1, 2, 3, 7, 99, 100, 101, 599, 600, 601, 1079, 1080, 1920, 4000, 65535};
+    for (int pw : sides)
+        for (int ph : sides)
+            for (const QSize box : {QSize(1920, 1080), QSize(1080, 1920), QSize(801, 333)})
+                for (bool expand : {false, true}) {
+                    const QSize qt = QSize(pw, ph).scaled(
+                        box, expand ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
+                    const parvell::show::Size core = parvell::show::scaleKeepingAspect(
+                        {pw, ph}, {box.width(), box.height()}, expand);
+                    ASSERT_EQ(QSize(core.width, core.height), qt)
+                        << pw << "x" << ph << " in " << box.width() << "x" << box.height()
+                        << (expand ? " expanding" : "");
+                }
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "support/Sandbox.h"
 
 #include <archive/ZLIBArchive.h>
+#include <project/ProjectFile.h>
+#include <showcore/ShowOptions.h>
 
 #include <QFile>
 
@@ -91,5 +93,39 @@ TEST(ShowSource, OnlyARegularFileIsOpenedAndNothingElseBlocksOrIsRead) {
         } catch (const parvell::ArchiveError& e) {
             EXPECT_TRUE(QString::fromUtf8(e.what()).contains("not a regular file")) << e.what();
         }
+    }
+}
+
+// The window reads a project's options through the project file reader,
+// the engines read them from "Options.ini" through the core: both must come
+// to the same options, defaults and bad values included.
+TEST(ShowSource, TheCoreReadsOptionsAsTheProjectFileReaderDoes) {
+    const char* texts[] = {
+        "",
+        "[Options]\r\nCenter=0\r\n",
+        "[Header]\r\nNumber=1\r\n",
+        "[Header]\r\nNumber=1\r\n[Options]\r\nCenter=0\r\nAutoSize=1\r\nStretch=1\r\n"
+        "KeepAspect=1\r\nRandom=1\r\nShowSpeed=77\r\nTransition=$81\r\nColorR=1\r\n"
+        "ColorG=2\r\nColorB=3\r\nBGColor=5\r\n",
+        "[header]\nnumber=$2\n[OPTIONS]\ncenter=x\nshowspeed=-3\ntransition=9999999999\n"
+        "colorr=-1\ncolorg=300\n",
+        "[Header]\rNumber=3\r[Options]\rRandom = 1\rRandom=2\rRandom=0\r\x1a[Options]\r",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        const TProjectData project = ReadProjectData(QByteArray(text));
+        const parvell::show::ShowOptions core = parvell::show::readShowOptions(text);
+        EXPECT_EQ(core.optionsRead, project.OptionsRead);
+        // A file that lists no pictures leaves the window's controls alone;
+        // the show then runs as a project file that sets nothing.
+        const TProjectOptions o = project.OptionsRead ? project.Options : ProjectReadingDefaults();
+        EXPECT_EQ(core.center, o.Center);
+        EXPECT_EQ(core.autoSize, o.AutoSize);
+        EXPECT_EQ(core.stretch, o.Stretch);
+        EXPECT_EQ(core.keepAspect, o.KeepAspect);
+        EXPECT_EQ(core.random, o.Random);
+        EXPECT_EQ(core.showSpeed, o.ShowSpeed);
+        EXPECT_EQ(core.transition, o.Transition);
+        EXPECT_EQ(core.bgColor, o.BGColor);
     }
 }

@@ -1,0 +1,47 @@
+// The engine core's reading of "Options.ini" on any bytes: the INI rules,
+// integers and the show's options.
+
+#include "showcore/IniText.h"
+#include "showcore/ShowOptions.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    using parvell::show::IniText;
+
+    const parvell::show::ShowOptions options = parvell::show::readShowOptions(text);
+    if (options.showSeconds() < 1 || options.showSeconds() > 240)
+        std::abort();
+    if ((options.backgroundArgb() >> 24) != 0xFF)
+        std::abort();
+    if (!options.optionsRead && options.value("ShowSpeed"))
+        std::abort();
+    options.readInteger("Platform", 0);
+
+    // Whatever was read holds only lines of at most 255 bytes, none with a
+    // line break, and each key found is the first of its section.
+    const IniText ini = IniText::parse(text);
+    for (const IniText::Section& s : ini.sections()) {
+        if (s.name.size() > IniText::kMaxLineBytes)
+            std::abort();
+        if (ini.findSection(s.name) == nullptr)
+            std::abort();
+        for (std::size_t i = 0; i < s.lines.size(); ++i) {
+            const std::string& line = s.lines[i];
+            if (line.empty() || line.size() > IniText::kMaxLineBytes ||
+                line.find_first_of("\r\n\x1a") != std::string::npos)
+                std::abort();
+            const std::size_t eq = line.find('=');
+            if (eq != std::string::npos) {
+                const std::string* found = ini.findLine(s.name, line.substr(0, eq));
+                if (&s == ini.findSection(s.name) && (found == nullptr || found > &s.lines[i]))
+                    std::abort();
+            }
+        }
+    }
+    IniText::parseInteger(text, 0);
+    return 0;
+}
