@@ -108,7 +108,7 @@ qsizetype TIniFile::sectionLineCount(const QString& section) const {
 }
 
 bool TIniFile::hasKey(const QString& section, const QString& key) const {
-    return findValue(section, key) != nullptr;
+    return m_text.value(utf8(section), utf8(key)).has_value();
 }
 
 QString TIniFile::readString(const QString& section, const QString& key,
