@@ -1,0 +1,73 @@
+#pragma once
+
+#include "Canvas.h"
+#include "PictureWorker.h"
+#include "ShowSource.h"
+
+#include <showcore/ShowOrder.h>
+#include <showcore/ShowTimeline.h>
+
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace parvell::win {
+
+// The show on one window: the core's timeline decides, a worker thread
+// decodes, a canvas draws. The window's thread drives it from its message
+// loop: when the worker's event is signalled, at wakeAt(), and for every
+// frame while animating().
+class ShowScreen {
+public:
+    ShowScreen(std::shared_ptr<const ShowSource> source, HWND hwnd, show::Size size,
+               std::unique_ptr<Canvas> canvas, std::uint32_t seed);
+    ~ShowScreen();
+
+    void start(std::int64_t now);
+    HANDLE readyEvent() const { return m_worker.readyEvent(); }
+    void pictureReady(std::int64_t now);
+    void tick(std::int64_t now);
+    bool animating() const { return m_transition.has_value(); }
+    void drawFrame(std::int64_t now);
+    std::optional<std::int64_t> wakeAt() const { return m_timeline.wakeAt(); }
+    void repaint() { m_canvas->drawShown(); }
+    bool vsync() const { return m_canvas->vsync(); }
+
+    // Called once, when this screen first shows a picture.
+    void (*firstFrameShown)() = nullptr;
+
+private:
+    class Order : public show::PictureOrder {
+    public:
+        Order(int count, bool random) : m_order(count, random) {}
+        int next() override { return m_order.next(); }
+        bool remove(int picture) override { return m_order.remove(picture); }
+
+    private:
+        show::ShowOrder m_order;
+    };
+
+    struct Transition {
+        int effect = -1;
+        int milliseconds = 0;
+        std::int64_t started = 0;
+        int frames = 0;
+    };
+
+    void apply(const show::ShowStep& step, std::int64_t now, show::RgbaImage* arrived);
+    void finishTransition(std::int64_t now);
+
+    std::shared_ptr<const ShowSource> m_source;
+    HWND m_hwnd;
+    show::Size m_size;
+    std::unique_ptr<Canvas> m_canvas;
+    Order m_order;
+    show::ShowTimeline m_timeline;
+    PictureWorker m_worker;
+    std::optional<Transition> m_transition;
+    bool m_shownAny = false;
+};
+
+} // namespace parvell::win
