@@ -1,32 +1,33 @@
-#include "engine/ShowOrder.h"
+#include "showcore/ShowOrder.h"
 
 #include <gtest/gtest.h>
 
-#include <QSet>
+#include <set>
+#include <vector>
 
-using parvell::engine::ShowOrder;
+using parvell::show::ShowOrder;
 
 namespace {
 
 TEST(ShowOrder, ArchiveOrderRepeats) {
     ShowOrder order(3, false);
-    QList<int> seen;
+    std::vector<int> seen;
     for (int i = 0; i < 7; ++i)
-        seen << order.next();
-    EXPECT_EQ(seen, (QList<int>{0, 1, 2, 0, 1, 2, 0}));
+        seen.push_back(order.next());
+    EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 0, 1, 2, 0}));
 }
 
 TEST(ShowOrder, RandomRoundsShowEachPictureOnceAndNeverTwiceInARow) {
-    for (quint32 seed = 1; seed <= 50; ++seed) {
+    for (std::uint32_t seed = 1; seed <= 50; ++seed) {
         ShowOrder order(5, true, seed);
         int previous = -1;
         for (int round = 0; round < 6; ++round) {
-            QSet<int> inRound;
+            std::set<int> inRound;
             for (int i = 0; i < 5; ++i) {
                 const int n = order.next();
                 ASSERT_GE(n, 0);
                 ASSERT_LT(n, 5);
-                EXPECT_FALSE(inRound.contains(n)) << "seed " << seed;
+                EXPECT_FALSE(inRound.count(n)) << "seed " << seed;
                 EXPECT_NE(n, previous) << "seed " << seed;
                 inRound.insert(n);
                 previous = n;
@@ -36,12 +37,12 @@ TEST(ShowOrder, RandomRoundsShowEachPictureOnceAndNeverTwiceInARow) {
 }
 
 TEST(ShowOrder, RandomOrderIsNotFixed) {
-    QSet<QList<int>> rounds;
-    for (quint32 seed = 1; seed <= 20; ++seed) {
+    std::set<std::vector<int>> rounds;
+    for (std::uint32_t seed = 1; seed <= 20; ++seed) {
         ShowOrder order(6, true, seed);
-        QList<int> r;
+        std::vector<int> r;
         for (int i = 0; i < 6; ++i)
-            r << order.next();
+            r.push_back(order.next());
         rounds.insert(r);
     }
     EXPECT_GT(rounds.size(), 10);

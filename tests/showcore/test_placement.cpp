@@ -1,0 +1,107 @@
+#include "showcore/Placement.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace parvell::show {
+void PrintTo(const Size& s, std::ostream* out) {
+    *out << s.width << "x" << s.height;
+}
+void PrintTo(const Rect& r, std::ostream* out) {
+    *out << r.width << "x" << r.height << "+" << r.x << "+" << r.y;
+}
+} // namespace parvell::show
+
+using parvell::show::decodeBound;
+using parvell::show::PlacementOptions;
+using parvell::show::placePicture;
+using parvell::show::Rect;
+using parvell::show::Size;
+
+namespace {
+
+// Options spelled as letters so the table stays readable:
+// C center, A autosize, S stretch, K keep aspect.
+PlacementOptions opts(const char* flags) {
+    PlacementOptions o;
+    for (const char* f = flags; *f; ++f) {
+        o.center |= *f == 'C';
+        o.autoSize |= *f == 'A';
+        o.stretch |= *f == 'S';
+        o.keepAspect |= *f == 'K';
+    }
+    return o;
+}
+
+struct PlaceCase {
+    Size picture;
+    Size screen;
+    const char* flags;
+    Rect expected;
+};
+
+void PrintTo(const PlaceCase& c, std::ostream* out) {
+    *out << c.picture.width << "x" << c.picture.height << " " << c.flags;
+}
+
+class PlacementTable : public ::testing::TestWithParam<PlaceCase> {};
+
+TEST_P(PlacementTable, PlacesPicture) {
+    const PlaceCase& c = GetParam();
+    EXPECT_EQ(placePicture(c.picture, c.screen, opts(c.flags)), c.expected) << c.flags;
+}
+
+const Size screen{1920, 1080};
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PlacementTable,
+                         ::testing::Values(
+                             // Natural size, top-left or centred; larger pictures are cropped.
+                             PlaceCase{{800, 600}, screen, "", {0, 0, 800, 600}},
+                             PlaceCase{{800, 600}, screen, "C", {560, 240, 800, 600}},
+                             PlaceCase{{4000, 3000}, screen, "", {0, 0, 4000, 3000}},
+                             PlaceCase{{4000, 3000}, screen, "C", {-1040, -960, 4000, 3000}},
+                             PlaceCase{{801, 601}, screen, "C", {559, 239, 801, 601}},
+                             // AutoSize shrinks only what is larger than the screen.
+                             PlaceCase{{800, 600}, screen, "A", {0, 0, 800, 600}},
+                             PlaceCase{{800, 600}, screen, "AK", {0, 0, 800, 600}},
+                             PlaceCase{{4000, 3000}, screen, "AK", {0, 0, 1440, 1080}},
+                             PlaceCase{{4000, 3000}, screen, "AKC", {240, 0, 1440, 1080}},
+                             PlaceCase{{4000, 3000}, screen, "A", {0, 0, 1920, 1080}},
+                             PlaceCase{{4000, 500}, screen, "A", {0, 0, 1920, 500}},
+                             PlaceCase{{4000, 500}, screen, "AC", {0, 290, 1920, 500}},
+                             PlaceCase{{1920, 1080}, screen, "AK", {0, 0, 1920, 1080}},
+                             // Stretch fills the screen, letterboxed when the aspect is kept,
+                             // and enlarges small pictures too; it wins over AutoSize.
+                             PlaceCase{{800, 600}, screen, "S", {0, 0, 1920, 1080}},
+                             PlaceCase{{800, 600}, screen, "SK", {0, 0, 1440, 1080}},
+                             PlaceCase{{800, 600}, screen, "SKC", {240, 0, 1440, 1080}},
+                             PlaceCase{{1000, 200}, screen, "SKC", {0, 348, 1920, 384}},
+                             PlaceCase{{4000, 3000}, screen, "SA", {0, 0, 1920, 1080}},
+                             PlaceCase{{4000, 3000}, screen, "SAKC", {240, 0, 1440, 1080}},
+                             // Extreme shapes never vanish.
+                             PlaceCase{{10000, 1}, screen, "SK", {0, 0, 1920, 1}},
+                             // Portrait screen.
+                             PlaceCase{{1920, 1080}, Size{1080, 1920}, "SKC", {0, 656, 1080, 607}},
+                             // Nothing to place.
+                             PlaceCase{{0, 0}, screen, "SKC", {}},
+                             PlaceCase{{100, 100}, Size{}, "SKC", {}}));
+
+TEST(DecodeBound, ScalesDownOnlyWhatWillBeShrunk) {
+    // Shown at natural size: decode as it is.
+    EXPECT_TRUE(decodeBound({4000, 3000}, screen, opts("C")).isEmpty());
+    // Smaller than the screen, even when stretched up: as it is.
+    EXPECT_TRUE(decodeBound({800, 600}, screen, opts("SK")).isEmpty());
+    // Shrunk with the aspect kept: exactly the placed size.
+    EXPECT_EQ(decodeBound({4000, 3000}, screen, opts("AK")), (Size{1440, 1080}));
+    // Squeezed without the aspect: big enough that neither side is then
+    // scaled up again.
+    const Size b = decodeBound({4000, 3000}, screen, opts("S"));
+    EXPECT_GE(b.width, 1920);
+    EXPECT_GE(b.height, 1080);
+    EXPECT_LE(b.width, 4000);
+    // A side that is not squeezed at all keeps the whole picture.
+    EXPECT_TRUE(decodeBound({4000, 500}, screen, opts("A")).isEmpty());
+}
+
+} // namespace
