@@ -1,33 +1,30 @@
 #pragma once
 
+#include "showcore/GlRenderer.h"
+
 #include <QColor>
 #include <QImage>
-#include <QOpenGLBuffer>
-#include <QOpenGLFunctions>
-#include <QOpenGLShaderProgram>
-#include <QOpenGLTexture>
 #include <QSize>
-
-#include <map>
-#include <memory>
+#include <QString>
 
 namespace parvell::engine {
 
-// Draws the show into whatever framebuffer is bound in the current OpenGL
-// context: the shown picture alone, or a transition from it to the next
-// one. It knows nothing of windows, so the same drawing is what tests
-// render offscreen. All calls need the context it was initialised in.
-class TransitionRenderer : protected QOpenGLFunctions {
+// The engine core's renderer (showcore/GlRenderer.h) in Qt's terms: it
+// draws the show into whatever framebuffer is bound in the current OpenGL
+// context, fetching the functions from that context. It knows nothing of
+// windows, so the same drawing is what tests render offscreen. All calls
+// need the context it was initialised in.
+class TransitionRenderer {
 public:
     TransitionRenderer() = default;
-    ~TransitionRenderer();
     TransitionRenderer(const TransitionRenderer&) = delete;
     TransitionRenderer& operator=(const TransitionRenderer&) = delete;
 
     // Returns false (with the reason) when shaders cannot be used at all.
     bool initialize(QString* error = nullptr);
 
-    // The pictures, already composed to the size of the screen.
+    // The pictures, already composed to the size of the screen. 32-bit
+    // frames are read in place; others are converted first.
     void setOld(const QImage& frame);
     void setNew(const QImage& frame);
     // After a transition the new picture becomes the shown one.
@@ -45,14 +42,7 @@ public:
     void release();
 
 private:
-    QOpenGLShaderProgram* program(int effect, QString* error);
-    static std::unique_ptr<QOpenGLTexture> upload(const QImage& frame);
-
-    bool m_ready = false;
-    QOpenGLBuffer m_quad{QOpenGLBuffer::VertexBuffer};
-    std::map<int, std::unique_ptr<QOpenGLShaderProgram>> m_programs;
-    std::map<int, QString> m_failed;
-    std::unique_ptr<QOpenGLTexture> m_old, m_new;
+    show::GlRenderer m_renderer;
 };
 
 } // namespace parvell::engine

@@ -2,15 +2,48 @@
 #include "engine/TransitionRenderer.h"
 #include "engine/Transitions.h"
 
+#include "showcore/GlApi.h"
+#include "showcore/GlRenderer.h"
+
 #include <gtest/gtest.h>
 
+#include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
+#include <QOpenGLFunctions>
 
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 using namespace parvell::engine;
+namespace show = parvell::show;
 
 namespace {
+
+// The core declares the OpenGL constants it uses itself, for the Windows
+// build's sake; here the system's headers can vouch for them.
+namespace gl = show::gl;
+static_assert(gl::kNoError == GL_NO_ERROR && gl::kOutOfMemory == GL_OUT_OF_MEMORY);
+static_assert(gl::kColorBufferBit == GL_COLOR_BUFFER_BIT &&
+              gl::kTriangleStrip == GL_TRIANGLE_STRIP);
+static_assert(gl::kFloat == GL_FLOAT && gl::kUnsignedByte == GL_UNSIGNED_BYTE);
+static_assert(gl::kBlend == GL_BLEND && gl::kDepthTest == GL_DEPTH_TEST &&
+              gl::kScissorTest == GL_SCISSOR_TEST);
+static_assert(gl::kVendor == GL_VENDOR && gl::kRenderer == GL_RENDERER &&
+              gl::kVersion == GL_VERSION &&
+              gl::kShadingLanguageVersion == GL_SHADING_LANGUAGE_VERSION);
+static_assert(gl::kTexture2D == GL_TEXTURE_2D && gl::kTexture0 == GL_TEXTURE0 &&
+              gl::kTexture1 == GL_TEXTURE1);
+static_assert(gl::kTextureMagFilter == GL_TEXTURE_MAG_FILTER &&
+              gl::kTextureMinFilter == GL_TEXTURE_MIN_FILTER &&
+              gl::kTextureWrapS == GL_TEXTURE_WRAP_S && gl::kTextureWrapT == GL_TEXTURE_WRAP_T);
+static_assert(gl::kLinear == GL_LINEAR && gl::kClampToEdge == GL_CLAMP_TO_EDGE &&
+              gl::kUnpackAlignment == GL_UNPACK_ALIGNMENT);
+static_assert(gl::kRgba == GL_RGBA && gl::kBgra == GL_BGRA);
+static_assert(gl::kArrayBuffer == GL_ARRAY_BUFFER && gl::kStaticDraw == GL_STATIC_DRAW);
+static_assert(gl::kFragmentShader == GL_FRAGMENT_SHADER && gl::kVertexShader == GL_VERTEX_SHADER &&
+              gl::kCompileStatus == GL_COMPILE_STATUS && gl::kLinkStatus == GL_LINK_STATUS &&
+              gl::kInfoLogLength == GL_INFO_LOG_LENGTH);
 
 const QSize kSize(160, 100);
 const QColor kBackground(30, 160, 90);
@@ -87,6 +120,72 @@ protected:
 
 TEST_F(EffectRendering, StillFrameIsTheShownPictureTheRightWayUp) {
     EXPECT_EQ(differingPixels(draw(-1, 0.f), m_old, 2), 0);
+}
+
+// Frames reach the renderer in several layouts: the engine's RGB32 read
+// in place, RGBA, rows with padding at their end, other formats converted.
+// Each must come out as the same picture, the right way up.
+TEST_F(EffectRendering, EveryPixelLayoutGivesTheSamePicture) {
+    const int padded = m_old.width() * 4 + 24;
+    std::vector<uchar> paddedBytes(std::size_t(padded) * m_old.height());
+    for (int y = 0; y < m_old.height(); ++y)
+        std::memcpy(paddedBytes.data() + std::size_t(y) * padded, m_old.constScanLine(y),
+                    std::size_t(m_old.width()) * 4);
+    const std::pair<const char*, QImage> layouts[] = {
+        {"RGB32", m_old},
+        {"RGBA8888", m_old.convertToFormat(QImage::Format_RGBA8888)},
+        {"RGB888", m_old.convertToFormat(QImage::Format_RGB888)},
+        {"padded rows",
+         QImage(paddedBytes.data(), m_old.width(), m_old.height(), padded, QImage::Format_RGB32)},
+    };
+    for (const auto& [what, frame] : layouts) {
+        SCOPED_TRACE(what);
+        m_renderer.setOld(frame);
+        EXPECT_EQ(differingPixels(draw(-1, 0.f), m_old, 2), 0);
+    }
+}
+
+// An effect that cannot be drawn becomes a cut halfway through.
+TEST_F(EffectRendering, AnEffectThatCannotBeMadeCutsAtItsMidpoint) {
+    QString error;
+    EXPECT_FALSE(m_renderer.prepare(999, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(differingPixels(draw(999, 0.4f), m_old, 2), 0);
+    EXPECT_EQ(differingPixels(draw(999, 0.6f), m_new, 2), 0);
+}
+
+TEST_F(EffectRendering, NothingButTheBackgroundBeforeThereIsAPicture) {
+    m_renderer.setOld(QImage());
+    QImage expected(kSize, QImage::Format_RGB32);
+    expected.fill(kBackground);
+    EXPECT_EQ(differingPixels(draw(-1, 0.f), expected, 1), 0);
+    EXPECT_EQ(differingPixels(draw(0, 0.5f), expected, 1), 0);
+}
+
+// The Windows engine hands the core renderer its own RgbaImage; no Qt in
+// between.
+TEST_F(EffectRendering, TheCoreRendererTakesRgbaImages) {
+    const auto lookUp = [](const char* name, void* context) -> void* {
+        return reinterpret_cast<void*>(static_cast<QOpenGLContext*>(context)->getProcAddress(name));
+    };
+    show::GlFunctions functions;
+    ASSERT_TRUE(functions.load(lookUp, QOpenGLContext::currentContext())) << functions.missing;
+    show::GlRenderer renderer;
+    std::string error;
+    ASSERT_TRUE(renderer.initialize(functions, &error)) << error;
+    const QImage rgba = m_new.convertToFormat(QImage::Format_RGBA8888);
+    show::RgbaImage picture = show::makeRgbaImage(rgba.width(), rgba.height());
+    for (int y = 0; y < rgba.height(); ++y)
+        std::memcpy(picture.row(y), rgba.constScanLine(y), std::size_t(rgba.width()) * 4);
+    EXPECT_TRUE(renderer.setOld(picture));
+    EXPECT_FALSE(renderer.setNew(show::RgbaImage{})) << "an empty picture is no picture";
+    EXPECT_FALSE(renderer.hasNew());
+
+    m_fbo->bind();
+    renderer.render(show::kStill, 0.f, kSize.width(), kSize.height(), {30, 160, 90});
+    m_fbo->release();
+    EXPECT_EQ(differingPixels(m_fbo->toImage().convertToFormat(QImage::Format_RGB32), m_new, 2), 0);
+    renderer.release();
 }
 
 TEST_F(EffectRendering, EveryEffectGoesFromTheOldPictureToTheNewThroughSomethingElse) {

@@ -1,0 +1,31 @@
+#include "showcore/EffectChoice.h"
+
+#include "showcore/EffectTable.h"
+
+#include <algorithm>
+
+namespace parvell::show {
+
+int effectForTransition(int transition, std::mt19937& rng) {
+    if (transition == 128)
+        return std::uniform_int_distribution<int>(0, kEffectCount - 1)(rng);
+    if (transition < 0 || transition > 127)
+        return kStill;
+    // The list the user picks from names 68 twice, so both positions give
+    // the same effect and the rest move up by one.
+    return transition <= 67 ? transition : transition - 1;
+}
+
+int transitionMilliseconds(int showSeconds) {
+    // Three seconds and more all give the full second; clamping first keeps
+    // a huge value from overflowing.
+    const int seconds = std::clamp(showSeconds, 1, 3);
+    return std::min(1000, seconds * 1000 / 3);
+}
+
+TransitionChoice chooseTransition(int transition, int showSeconds, std::mt19937& rng) {
+    const int effect = effectForTransition(transition, rng);
+    return {effect, effect < 0 ? 0 : transitionMilliseconds(showSeconds)};
+}
+
+} // namespace parvell::show
