@@ -1,7 +1,8 @@
 #include "MetafileDecoder.h"
 
-#include <objidl.h>
 #include <windows.h>
+// After <windows.h>, whose types they use.
+#include <objidl.h>
 
 #include <gdiplus.h>
 

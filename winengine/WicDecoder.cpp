@@ -1,7 +1,8 @@
 #include "WicDecoder.h"
 
-#include <wincodec.h>
 #include <windows.h>
+// After <windows.h>, whose types it uses.
+#include <wincodec.h>
 
 #include <cstdio>
 #include <utility>

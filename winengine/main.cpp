@@ -3,8 +3,9 @@
 #include "Trace.h"
 #include "WinEngine.h"
 
-#include <shellapi.h>
 #include <windows.h>
+// After <windows.h>, whose types it uses.
+#include <shellapi.h>
 
 #include <string>
 #include <vector>

@@ -5,8 +5,9 @@
 //   wine-preview-parent.exe WIDTH HEIGHT LIFETIME_MS ENGINE.exe
 // Its exit status is the engine's; 98 when the engine did not end within
 // 30 seconds of the window going, 97 when it could not be started.
-#include <shellapi.h>
 #include <windows.h>
+// After <windows.h>, whose types it uses.
+#include <shellapi.h>
 
 #include <cwchar>
 #include <string>
