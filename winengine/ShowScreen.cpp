@@ -10,10 +10,9 @@
 
 namespace parvell::win {
 
-ShowScreen::ShowScreen(std::shared_ptr<const ShowSource> source, HWND hwnd, show::Size size,
-                       std::unique_ptr<Canvas> canvas, std::uint32_t seed)
-    : m_source(source), m_hwnd(hwnd), m_size(size), m_canvas(std::move(canvas)),
-      m_order(int(source->pictures.size()), source->options.random),
+ShowScreen::ShowScreen(std::shared_ptr<const ShowSource> source, show::Size size,
+                       std::uint32_t seed)
+    : m_source(source), m_size(size), m_order(int(source->pictures.size()), source->options.random),
       m_timeline(m_order, {int(source->pictures.size()), source->options.showSeconds(),
                            source->options.transition, seed}),
       m_worker(source) {
@@ -25,14 +24,20 @@ ShowScreen::~ShowScreen() {
 }
 
 void ShowScreen::start(std::int64_t now) {
-    m_canvas->drawShown(); // the background, until the first picture is there
     apply(m_timeline.start(now), now, nullptr);
+}
+
+void ShowScreen::setCanvas(std::unique_ptr<Canvas> canvas) {
+    m_canvas = std::move(canvas);
+    m_canvas->drawShown(); // the background, until the first picture is there
 }
 
 void ShowScreen::pictureReady(std::int64_t now) {
     std::optional<PictureWorker::Result> result = m_worker.take();
     if (!result)
         return;
+    if (!m_shownAny)
+        trace("picture %d decoded after %lld ms", result->picture, traceClockMs());
     apply(m_timeline.pictureReady(result->token, result->ok, now), now, &result->frame);
 }
 

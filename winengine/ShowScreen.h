@@ -21,11 +21,13 @@ namespace parvell::win {
 // frame while animating().
 class ShowScreen {
 public:
-    ShowScreen(std::shared_ptr<const ShowSource> source, HWND hwnd, show::Size size,
-               std::unique_ptr<Canvas> canvas, std::uint32_t seed);
+    ShowScreen(std::shared_ptr<const ShowSource> source, show::Size size, std::uint32_t seed);
     ~ShowScreen();
 
+    // Asks for the first picture. Making an OpenGL context takes a while,
+    // so the first picture is decoded meanwhile and the canvas comes after.
     void start(std::int64_t now);
+    void setCanvas(std::unique_ptr<Canvas> canvas);
     HANDLE readyEvent() const { return m_worker.readyEvent(); }
     void pictureReady(std::int64_t now);
     void tick(std::int64_t now);
@@ -60,7 +62,6 @@ private:
     void finishTransition(std::int64_t now);
 
     std::shared_ptr<const ShowSource> m_source;
-    HWND m_hwnd;
     show::Size m_size;
     std::unique_ptr<Canvas> m_canvas;
     Order m_order;

@@ -86,7 +86,7 @@ std::vector<RECT> monitorRects() {
 std::unique_ptr<Canvas> makeCanvas(HWND hwnd, std::uint32_t background) {
     std::string why;
     if (auto gl = GlCanvas::create(hwnd, background, &why)) {
-        trace("opengl%s", gl->vsync() ? " vsync" : "");
+        trace("opengl%s after %lld ms", gl->vsync() ? " vsync" : "", traceClockMs());
         return gl;
     }
     trace("no opengl (%s): plain cuts", why.c_str());
@@ -124,9 +124,6 @@ int runLoop(std::vector<std::unique_ptr<ShowScreen>>& screens, HWND parentToWatc
     std::vector<HANDLE> events;
     for (auto& s : screens)
         events.push_back(s->readyEvent());
-    const std::int64_t start = nowMs();
-    for (auto& s : screens)
-        s->start(start);
     std::int64_t lastFrame = 0;
     for (;;) {
         MSG msg;
@@ -206,19 +203,27 @@ int runShow(const EngineArgs& args, std::shared_ptr<const ShowSource> source) {
         }
         windows.push_back(hwnd);
     }
-    if (fullScreen)
+    if (fullScreen) {
         ShowCursor(FALSE);
+        // Keys must reach the show to end it, whatever had the focus.
+        SetForegroundWindow(windows.front());
+        SetFocus(windows.front());
+    }
 
     std::vector<std::unique_ptr<ShowScreen>> screens;
+    const std::int64_t start = nowMs();
     for (std::size_t i = 0; i < windows.size(); ++i) {
         RECT area;
         GetClientRect(windows[i], &area);
         const show::Size size{area.right - area.left, area.bottom - area.top};
         trace("%s %dx%d", fullScreen ? "screen" : "preview", size.width, size.height);
-        screens.push_back(std::make_unique<ShowScreen>(
-            source, windows[i], size, makeCanvas(windows[i], background), random()));
+        screens.push_back(std::make_unique<ShowScreen>(source, size, random()));
         screens.back()->firstFrameShown = firstFrame;
-        states[i]->screen = screens.back().get();
+        screens.back()->start(start);
+    }
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        screens[i]->setCanvas(makeCanvas(windows[i], background));
+        states[i]->screen = screens[i].get();
     }
     if (parent)
         SetTimer(windows.front(), 1, kParentPollMilliseconds, nullptr);
