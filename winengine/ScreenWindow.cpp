@@ -44,6 +44,10 @@ LRESULT CALLBACK showProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         break;
     case WM_DESTROY:
+        // The OpenGL context goes while its window is still there: a
+        // preview's window goes with its parent, before the show ends.
+        if (state && state->screen)
+            state->screen->dropCanvas();
         PostQuitMessage(0);
         return 0;
     default:

@@ -24,12 +24,27 @@ ShowScreen::~ShowScreen() {
 }
 
 void ShowScreen::start(std::int64_t now) {
-    apply(m_timeline.start(now), now, nullptr);
+    show::ShowStep step = m_timeline.start(now);
+    if (step.request)
+        m_worker.request(*step.request);
+    step.request.reset();
+    m_firstStep = step;
 }
 
-void ShowScreen::setCanvas(std::unique_ptr<Canvas> canvas) {
+void ShowScreen::setCanvas(std::unique_ptr<Canvas> canvas, std::int64_t now) {
     m_canvas = std::move(canvas);
-    m_canvas->drawShown(); // the background, until the first picture is there
+    m_canvas->drawShown();            // the background, until the first picture is there
+    apply(m_firstStep, now, nullptr); // such as a show without pictures saying so
+}
+
+void ShowScreen::dropCanvas() {
+    m_transition.reset();
+    m_canvas.reset();
+}
+
+void ShowScreen::repaint() {
+    if (m_canvas)
+        m_canvas->drawShown();
 }
 
 void ShowScreen::pictureReady(std::int64_t now) {
@@ -49,6 +64,8 @@ void ShowScreen::tick(std::int64_t now) {
 
 void ShowScreen::apply(const show::ShowStep& step, std::int64_t now, show::RgbaImage* arrived) {
     using Draw = show::ShowStep::Draw;
+    if (!m_canvas)
+        return;
     if (step.keepArrived && arrived)
         m_canvas->setComing(*arrived);
     switch (step.draw) {

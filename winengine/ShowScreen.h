@@ -27,15 +27,17 @@ public:
     // Asks for the first picture. Making an OpenGL context takes a while,
     // so the first picture is decoded meanwhile and the canvas comes after.
     void start(std::int64_t now);
-    void setCanvas(std::unique_ptr<Canvas> canvas);
+    void setCanvas(std::unique_ptr<Canvas> canvas, std::int64_t now);
+    // The window is going: nothing is drawn any more.
+    void dropCanvas();
     HANDLE readyEvent() const { return m_worker.readyEvent(); }
     void pictureReady(std::int64_t now);
     void tick(std::int64_t now);
-    bool animating() const { return m_transition.has_value(); }
+    bool animating() const { return m_canvas && m_transition.has_value(); }
     void drawFrame(std::int64_t now);
     std::optional<std::int64_t> wakeAt() const { return m_timeline.wakeAt(); }
-    void repaint() { m_canvas->drawShown(); }
-    bool vsync() const { return m_canvas->vsync(); }
+    void repaint();
+    bool vsync() const { return m_canvas && m_canvas->vsync(); }
 
     // Called once, when this screen first shows a picture.
     void (*firstFrameShown)() = nullptr;
@@ -68,6 +70,7 @@ private:
     show::ShowTimeline m_timeline;
     PictureWorker m_worker;
     std::optional<Transition> m_transition;
+    show::ShowStep m_firstStep; // what start() left to draw once there is a canvas
     bool m_shownAny = false;
 };
 

@@ -222,7 +222,7 @@ int runShow(const EngineArgs& args, std::shared_ptr<const ShowSource> source) {
         screens.back()->start(start);
     }
     for (std::size_t i = 0; i < windows.size(); ++i) {
-        screens[i]->setCanvas(makeCanvas(windows[i], background));
+        screens[i]->setCanvas(makeCanvas(windows[i], background), nowMs());
         states[i]->screen = screens[i].get();
     }
     if (parent)
