@@ -10,6 +10,14 @@
 
 namespace parvell::win {
 
+namespace {
+bool g_firstFrameShown = false;
+} // namespace
+
+bool firstFrameShown() {
+    return g_firstFrameShown;
+}
+
 ShowScreen::ShowScreen(std::shared_ptr<const ShowSource> source, show::Size size,
                        std::uint32_t seed)
     : m_source(source), m_size(size), m_order(int(source->pictures.size()), source->options.random),
@@ -40,6 +48,15 @@ void ShowScreen::setCanvas(std::unique_ptr<Canvas> canvas, std::int64_t now) {
 void ShowScreen::dropCanvas() {
     m_transition.reset();
     m_canvas.reset();
+}
+
+void ShowScreen::showDamage(const std::wstring& text) {
+    m_timeline.stop();
+    m_transition.reset();
+    if (!m_canvas)
+        return;
+    m_canvas->setShown(textFrame(text, m_size, m_source->options.backgroundArgb()));
+    m_canvas->drawShown();
 }
 
 void ShowScreen::repaint() {
@@ -73,11 +90,11 @@ void ShowScreen::apply(const show::ShowStep& step, std::int64_t now, show::RgbaI
         if (arrived) {
             m_canvas->setShown(*arrived);
             m_canvas->drawShown();
-            if (!m_shownAny) {
-                m_shownAny = true;
-                if (firstFrameShown)
-                    firstFrameShown();
+            if (!g_firstFrameShown) {
+                g_firstFrameShown = true;
+                trace("first frame on screen after %lld ms", traceClockMs());
             }
+            m_shownAny = true;
         }
         break;
     case Draw::StartTransition: {

@@ -12,8 +12,12 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace parvell::win {
+
+// Whether any screen has shown a picture yet (the first one is traced).
+bool firstFrameShown();
 
 // The show on one window: the core's timeline decides, a worker thread
 // decodes, a canvas draws. The window's thread drives it from its message
@@ -39,8 +43,8 @@ public:
     void repaint();
     bool vsync() const { return m_canvas && m_canvas->vsync(); }
 
-    // Called once, when this screen first shows a picture.
-    void (*firstFrameShown)() = nullptr;
+    // The archive turned out to be damaged: the show stops and says so.
+    void showDamage(const std::wstring& text);
 
 private:
     class Order : public show::PictureOrder {

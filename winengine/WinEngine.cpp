@@ -1,10 +1,12 @@
 #include "WinEngine.h"
 
+#include "ArchiveCheck.h"
 #include "GdiCanvas.h"
 #include "GlCanvas.h"
 #include "MessageWindow.h"
 #include "MetafileDecoder.h"
 #include "ScreenWindow.h"
+#include "ShowLoop.h"
 #include "ShowScreen.h"
 #include "ShowSource.h"
 #include "Trace.h"
@@ -93,83 +95,6 @@ std::unique_ptr<Canvas> makeCanvas(HWND hwnd, std::uint32_t background) {
     return std::make_unique<GdiCanvas>(hwnd, background);
 }
 
-void firstFrame() {
-    static bool said = false;
-    if (!said) {
-        said = true;
-        trace("first frame on screen after %lld ms", traceClockMs());
-    }
-}
-
-// The frame period when presenting does not wait for the display.
-DWORD framePeriodMs() {
-    HDC dc = GetDC(nullptr);
-    int hz = dc ? GetDeviceCaps(dc, VREFRESH) : 0;
-    if (dc)
-        ReleaseDC(nullptr, dc);
-    if (hz <= 1)
-        hz = 60;
-    return DWORD(std::max(1, 1000 / hz));
-}
-
-std::int64_t nowMs() {
-    return std::int64_t(GetTickCount64());
-}
-
-// Runs the shows until the message loop ends: sleeps in
-// MsgWaitForMultipleObjects while pictures are held, and draws as fast as
-// the display takes frames while one changes.
-int runLoop(std::vector<std::unique_ptr<ShowScreen>>& screens, HWND parentToWatch) {
-    const DWORD period = framePeriodMs();
-    std::vector<HANDLE> events;
-    for (auto& s : screens)
-        events.push_back(s->readyEvent());
-    std::int64_t lastFrame = 0;
-    for (;;) {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT)
-                return int(msg.wParam);
-            if (msg.message == WM_TIMER && parentToWatch && !IsWindow(parentToWatch)) {
-                trace("parent gone");
-                return 0;
-            }
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        const std::int64_t now = nowMs();
-        for (std::size_t i = 0; i < screens.size(); ++i)
-            if (WaitForSingleObject(events[i], 0) == WAIT_OBJECT_0)
-                screens[i]->pictureReady(now);
-        for (auto& s : screens)
-            s->tick(now);
-        bool animating = false, paced = true;
-        for (auto& s : screens) {
-            if (s->animating()) {
-                s->drawFrame(now);
-                animating = true;
-                paced = paced && s->vsync();
-            }
-        }
-        DWORD timeout = INFINITE;
-        if (animating) {
-            // With vsync the swap itself waited for the display.
-            const std::int64_t spent = nowMs() - lastFrame;
-            timeout = paced || spent >= period ? 0 : DWORD(period - spent);
-            lastFrame = nowMs();
-        } else {
-            for (auto& s : screens)
-                if (const auto wake = s->wakeAt())
-                    timeout = std::min<DWORD>(
-                        timeout, DWORD(std::clamp<std::int64_t>(*wake - now, 0, 0x7fffffff)));
-        }
-        if (timeout == 0 && animating)
-            continue;
-        MsgWaitForMultipleObjectsEx(DWORD(events.size()), events.data(), timeout, QS_ALLINPUT,
-                                    MWMO_INPUTAVAILABLE);
-    }
-}
-
 int runShow(const EngineArgs& args, std::shared_ptr<const ShowSource> source) {
     const bool fullScreen = args.mode == EngineArgs::Mode::FullScreen;
     HWND parent = nullptr;
@@ -211,24 +136,25 @@ int runShow(const EngineArgs& args, std::shared_ptr<const ShowSource> source) {
     }
 
     std::vector<std::unique_ptr<ShowScreen>> screens;
-    const std::int64_t start = nowMs();
+    const std::int64_t start = ShowLoop::nowMs();
     for (std::size_t i = 0; i < windows.size(); ++i) {
         RECT area;
         GetClientRect(windows[i], &area);
         const show::Size size{area.right - area.left, area.bottom - area.top};
         trace("%s %dx%d", fullScreen ? "screen" : "preview", size.width, size.height);
         screens.push_back(std::make_unique<ShowScreen>(source, size, random()));
-        screens.back()->firstFrameShown = firstFrame;
         screens.back()->start(start);
     }
     for (std::size_t i = 0; i < windows.size(); ++i) {
-        screens[i]->setCanvas(makeCanvas(windows[i], background), nowMs());
+        screens[i]->setCanvas(makeCanvas(windows[i], background), ShowLoop::nowMs());
         states[i]->screen = screens[i].get();
     }
     if (parent)
         SetTimer(windows.front(), 1, kParentPollMilliseconds, nullptr);
 
-    const int status = runLoop(screens, parent);
+    ArchiveCheck check(source);
+    const int status =
+        ShowLoop(screens, check, parent, fullScreen ? kMessageMilliseconds : 0).run(start);
 
     for (auto& state : states)
         state->screen = nullptr;

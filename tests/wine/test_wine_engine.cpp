@@ -5,6 +5,8 @@
 
 #include "support/Sandbox.h"
 
+#include <archive/ArchiveReader.h>
+
 #include <QBuffer>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -237,35 +239,63 @@ INSTANTIATE_TEST_SUITE_P(
                       InputCase{"MouseMove", {"mousemove_relative", "--", "120", "80"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(WineEngineTest, DamagedCopySaysWhyAndEndsWithStatusOne) {
-    QImage red(64, 48, QImage::Format_RGB32);
+// A damaged copy of a sound screensaver: the trailer cut short is found
+// when the show opens; a flipped byte in a picture, by the check of the
+// whole archive once the show is up. Either way a message says so and the
+// engine ends with status 1.
+struct DamageCase {
+    const char* name;
+    void (*damage)(QByteArray& bytes, qint64 lastPictureEnd);
+    const char* traced;
+};
+
+class WineDamage : public WineEngineTest, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(WineDamage, SaysWhyAndEndsWithStatusOne) {
+    QImage red(64, 48, QImage::Format_RGB32), blue(64, 48, QImage::Format_RGB32);
     red.fill(kRed);
-    const QString good = buildWindowsScreensaver({encoded("red.png", red)}, options());
+    blue.fill(kBlue);
+    const QString good = buildWindowsScreensaver(
+        {encoded("red.png", red), encoded("blue.png", blue)}, options(3, 0));
+    const parvell::ArchiveReader reader(good);
+    const auto& last = reader.entries().last();
     QByteArray bytes = readFile(good);
-    bytes.chop(7); // the archive's trailer is cut short
+    GetParam().damage(bytes, last.offset + last.storedSize);
     const QString bad = freshDir("bad") + "/bad.scr";
     writeFile(bad, bytes);
 
     start(bad, {"/s"});
-    ASSERT_TRUE(waitForTrace(trace, "cannot be shown", &engine));
+    ASSERT_TRUE(waitForTrace(trace, GetParam().traced, &engine));
     EXPECT_TRUE(readTrace(trace).contains("bad.scr")) << readTrace(trace).constData();
-    // The message is on screen: its window, and light text on black.
+    // The message is on screen: its window, and light text across the middle.
     QDeadlineTimer deadline(30000);
     while (!deadline.hasExpired() && !wine->windowNamed("Parvell screensaver"))
         QThread::msleep(100);
     EXPECT_NE(wine->windowNamed("Parvell screensaver"), 0u);
-    const QImage screen = grabWhen([](const QImage& s) {
+    bool said = false;
+    grabWhen([&said](const QImage& s) {
         int light = 0;
         for (int x = 0; x < s.width(); x += 2)
             for (int y = s.height() / 3; y < s.height() * 2 / 3; y += 2)
                 light += qGray(s.pixel(x, y)) > 180;
-        return light > 100;
+        return said = light > 100;
     });
-    EXPECT_TRUE(nearColor(at(screen, 5, 5), Qt::black));
+    EXPECT_TRUE(said) << "no message on screen";
     // It goes by itself after a few seconds, saying it failed.
     ASSERT_TRUE(waitForExit(engine, 60000));
-    EXPECT_EQ(engine.exitCode(), 1);
+    EXPECT_EQ(engine.exitCode(), 1) << readTrace(trace).constData();
 }
+
+INSTANTIATE_TEST_SUITE_P(Damage, WineDamage,
+                         ::testing::Values(DamageCase{"TrailerCutShort",
+                                                      [](QByteArray& b, qint64) { b.chop(7); },
+                                                      "cannot be shown"},
+                                           DamageCase{"PictureByteFlipped",
+                                                      [](QByteArray& b, qint64 end) {
+                                                          b[end - 30] = char(b[end - 30] ^ 0x40);
+                                                      },
+                                                      "damaged:"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // --- pictures the right way up ------------------------------------------------
 
