@@ -42,6 +42,7 @@ void ShowLoop::handleMessages(bool* quit, int* status) {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {
+            trace("ending after %lld ms", traceClockMs());
             *quit = true;
             *status = int(msg.wParam);
             return;
@@ -77,6 +78,10 @@ DWORD ShowLoop::timeoutAfterFrame(bool animating, bool paced, std::int64_t now) 
         // With vsync the swap itself waited for the display; without, the
         // frames are spaced by the display's refresh period.
         const std::int64_t spent = now - m_lastFrame;
+        // A driver that says it waits for the display but hands back
+        // frames faster than the display shows them is paced here instead.
+        if (paced && spent < m_period / 2)
+            paced = false;
         timeout = paced || spent >= m_period ? 0 : DWORD(m_period - spent);
         m_lastFrame = now;
         return timeout;

@@ -60,6 +60,10 @@ std::shared_ptr<const ShowSource> openShowSource(const std::filesystem::path& fi
 
 std::vector<std::uint8_t> readPicture(const ShowSource& show, int picture) {
     const show::ArchiveEntry& entry = show.pictureEntries.at(std::size_t(picture));
+    if (std::int64_t(entry.size) > kMaxPictureFileBytes)
+        throw show::ArchiveError(
+            entry.name + ": it claims " + std::to_string(entry.size) + " bytes, more than the " +
+            std::to_string(kMaxPictureFileBytes >> 20) + " MiB a picture may have");
     std::vector<std::uint8_t> bytes;
     bytes.reserve(entry.size);
     show.archive->readEntryTo(

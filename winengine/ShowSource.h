@@ -3,6 +3,7 @@
 #include <showcore/ArchiveReader.h>
 #include <showcore/ShowOptions.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -24,8 +25,13 @@ struct ShowSource {
 // what is wrong) when there is none or it is damaged.
 std::shared_ptr<const ShowSource> openShowSource(const std::filesystem::path& file);
 
-// Reads one picture's bytes; throws show::ArchiveError when the entry is
-// damaged.
+// The most a picture entry may hold, as on Linux: a larger one is skipped
+// unread, since reading it is what would cost the memory.
+constexpr std::int64_t kMaxPictureFileBytes = std::int64_t(128) << 20;
+
+// Reads one picture's bytes (its size and CRC checked); throws
+// show::ArchiveError when the entry is damaged or larger than
+// kMaxPictureFileBytes.
 std::vector<std::uint8_t> readPicture(const ShowSource& show, int picture);
 
 } // namespace parvell::win

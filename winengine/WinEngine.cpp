@@ -156,6 +156,11 @@ int runShow(const EngineArgs& args, std::shared_ptr<const ShowSource> source) {
     const int status =
         ShowLoop(screens, check, parent, fullScreen ? kMessageMilliseconds : 0).run(start);
 
+    // The screen is the user's again at once; taking the show apart can
+    // wait until its windows are out of sight.
+    for (HWND w : windows)
+        if (IsWindow(w))
+            ShowWindow(w, SW_HIDE);
     for (auto& state : states)
         state->screen = nullptr;
     screens.clear();
@@ -201,7 +206,7 @@ int runEngine(const EngineArgs& args, const std::filesystem::path& ownFile) {
     MetafileDecoder::startup();
     const int status = runShow(args, source);
     MetafileDecoder::shutdown();
-    trace("exit %d", status);
+    trace("exit %d after %lld ms", status, traceClockMs());
     return status;
 }
 

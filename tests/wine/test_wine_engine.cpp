@@ -347,6 +347,38 @@ INSTANTIATE_TEST_SUITE_P(
                                  [](const QImage& i) { return encodeTga(i, true); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The formats WIC decodes (and WBMP, which the core does), each shown.
+struct DecodedCase {
+    const char* name;
+    const char* file;
+    QColor color;
+};
+
+class WineDecodes : public WineEngineTest, public ::testing::WithParamInterface<DecodedCase> {};
+
+TEST_P(WineDecodes, PictureIsShown) {
+    const DecodedCase& c = GetParam();
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(c.color);
+    const FixturePicture picture = encoded(c.file, image);
+    ASSERT_FALSE(picture.bytes.isEmpty()) << "Qt cannot write " << c.file;
+    const QString show = buildWindowsScreensaver({picture}, options());
+    ASSERT_TRUE(startShow(show));
+    const QImage s =
+        grabWhen([&c](const QImage& s) { return nearColor(at(s, 960, 540), c.color); });
+    EXPECT_TRUE(nearColor(at(s, 960, 540), c.color))
+        << c.name << " " << at(s, 960, 540).name().toStdString();
+    EXPECT_TRUE(nearColor(at(s, 960 - 40, 540), kGreen)) << c.name;
+    endWithKey();
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, WineDecodes,
+                         ::testing::Values(DecodedCase{"Bmp", "red.bmp", kRed},
+                                           DecodedCase{"Tiff", "red.tif", kRed},
+                                           DecodedCase{"Ico", "red.ico", kRed},
+                                           DecodedCase{"Wbmp", "white.wbmp", Qt::white}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // --- settings and preview ---------------------------------------------------
 
 class WineSettings : public WineEngineTest, public ::testing::WithParamInterface<QStringList> {};
