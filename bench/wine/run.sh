@@ -3,7 +3,10 @@
 # picture for a screensaver of about 500 MB of incompressible pictures (and
 # for a one-picture one beside it), key press to the engine gone, frames per
 # second per effect family at 1280x720 while random transitions run, and the
-# size of stub-windows.exe. Run by hand; prints figures.
+# size of stub-windows.exe. Run by hand; prints figures. There is no window
+# manager on the X server: Wine then waits up to two seconds for one to
+# confirm that the full-screen window was withdrawn, which "key to gone"
+# includes; the figures are those of Wine on llvmpipe, not of Windows.
 #   bench/wine/run.sh [BUILD_DIR] [MB] [FPS_SECONDS]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -83,15 +86,17 @@ run_once() {
     waited=$((waited + 1))
   done
   t1=$(now_ms)
-  local engine_ms
+  local engine_ms gl_ms decoded_ms
   engine_ms=$(sed -n 's/^first frame on screen after \([0-9]*\) ms$/\1/p' "$trace")
+  gl_ms=$(sed -n 's/^opengl.* after \([0-9]*\) ms$/\1/p' "$trace")
+  decoded_ms=$(sed -n 's/^picture [0-9]* decoded after \([0-9]*\) ms$/\1/p' "$trace" | head -1)
   sleep 2
   xdotool key a
   local before
   before=$(now_ms)
   wait "$pid" || true
   t2=$(now_ms)
-  echo "$((t1 - t0)) $engine_ms $((t2 - before))"
+  echo "$((t1 - t0)) $engine_ms $((t2 - before)) ${gl_ms:-0} ${decoded_ms:-0}"
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
@@ -101,9 +106,10 @@ report_start() {
   : >"$work/runs"
   run_once "$file" >/dev/null # the first start loads Wine's own files
   for _ in $(seq $runs); do run_once "$file" >>"$work/runs"; done
-  printf '  %-34s %6s ms from "wine FILE /s", %5s ms of it in the engine; key to gone %5s ms (median of %d)\n' \
+  printf '  %-24s %6s ms from "wine FILE /s", %5s ms of it in the engine (OpenGL ready %5s, first picture decoded %5s); key to gone %5s ms (medians of %d)\n' \
     "$label ($(($(stat -c %s "$file") / 1048576)) MB)" \
     "$(cut -d' ' -f1 "$work/runs" | median)" "$(cut -d' ' -f2 "$work/runs" | median)" \
+    "$(cut -d' ' -f4 "$work/runs" | median)" "$(cut -d' ' -f5 "$work/runs" | median)" \
     "$(cut -d' ' -f3 "$work/runs" | median)" "$runs"
 }
 

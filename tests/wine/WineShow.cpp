@@ -9,6 +9,8 @@
 #include <QBuffer>
 #include <QPainter>
 
+#include <initializer_list>
+
 #include <gtest/gtest.h>
 
 namespace parvell::test {
@@ -116,6 +118,63 @@ QByteArray encodeTga(const QImage& source, bool topFirst) {
         }
     }
     return out;
+}
+
+namespace {
+
+// One metafile record: its size in 16-bit words, its function, its words.
+QByteArray wmfRecord(quint16 function, std::initializer_list<int> params) {
+    QByteArray r;
+    const quint32 size = 3 + quint32(params.size());
+    put16(r, int(size & 0xffff));
+    put16(r, int(size >> 16));
+    put16(r, function);
+    for (int p : params)
+        put16(r, p);
+    return r;
+}
+
+} // namespace
+
+QByteArray encodeWmf(int width, int height, const QColor& color) {
+    const quint32 rgb =
+        quint32(color.red()) | quint32(color.green()) << 8 | quint32(color.blue()) << 16;
+    QByteArray records;
+    records += wmfRecord(0x02FA, {5, 0, 0, 0, 0});                           // a null pen
+    records += wmfRecord(0x02FC, {0, int(rgb & 0xffff), int(rgb >> 16), 0}); // a solid brush
+    records += wmfRecord(0x012D, {0});                                       // select the pen
+    records += wmfRecord(0x012D, {1});                                       // and the brush
+    records += wmfRecord(0x020B, {0, 0});                                    // window origin
+    records += wmfRecord(0x020C, {height, width});                           // window extent
+    records += wmfRecord(0x041B, {height + 1, width + 1, 0, 0});             // the rectangle
+    records += wmfRecord(0x0000, {});                                        // the end
+    QByteArray header;
+    put16(header, 1); // in memory
+    put16(header, 9); // header words
+    put16(header, 0x0300);
+    const int words = 9 + records.size() / 2;
+    put16(header, words & 0xffff);
+    put16(header, words >> 16);
+    put16(header, 2); // objects
+    put16(header, 7); // largest record, in words
+    put16(header, 0);
+    put16(header, 0); // no parameters
+    QByteArray placeable;
+    put16(placeable, 0xCDD7);
+    put16(placeable, 0x9AC6);
+    put16(placeable, 0);
+    put16(placeable, 0);
+    put16(placeable, 0);
+    put16(placeable, width);
+    put16(placeable, height);
+    put16(placeable, 96); // units per inch
+    put16(placeable, 0);
+    put16(placeable, 0);
+    quint16 checksum = 0;
+    for (int i = 0; i < placeable.size(); i += 2)
+        checksum ^= quint16(uchar(placeable[i]) | uchar(placeable[i + 1]) << 8);
+    put16(placeable, checksum);
+    return placeable + header + records;
 }
 
 QByteArray jpegWithOrientation(const QImage& stored, int orientation) {

@@ -24,6 +24,9 @@ QImage twoHalves(int width, int height, const QColor& top, const QColor& bottom)
 // Encoders for the formats Qt does not write, as other programs write them.
 QByteArray encodePcx(const QImage& image);                // 24-bit, RLE
 QByteArray encodeTga(const QImage& image, bool topFirst); // 24-bit, uncompressed
+// A placeable Windows metafile, `width` x `height` at 96 dpi, that fills
+// itself with `color` (no outline).
+QByteArray encodeWmf(int width, int height, const QColor& color);
 // A JPEG of `stored` whose EXIF orientation asks for it to be turned.
 QByteArray jpegWithOrientation(const QImage& stored, int orientation);
 

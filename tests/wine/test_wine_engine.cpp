@@ -379,6 +379,20 @@ INSTANTIATE_TEST_SUITE_P(Formats, WineDecodes,
                                            DecodedCase{"Wbmp", "white.wbmp", Qt::white}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(WineEngineTest, MetafileIsDrawnAtItsOwnSize) {
+    // 200 x 100 at 96 dpi, centred: 860..1060 across, 490..590 down.
+    const QString show =
+        buildWindowsScreensaver({{"drawn.wmf", encodeWmf(200, 100, kRed)}}, options());
+    ASSERT_TRUE(startShow(show));
+    const QImage s = grabWhen([](const QImage& s) { return nearColor(at(s, 960, 540), kRed); });
+    EXPECT_TRUE(nearColor(at(s, 960, 540), kRed)) << at(s, 960, 540).name().toStdString();
+    EXPECT_TRUE(nearColor(at(s, 866, 496), kRed)) << at(s, 866, 496).name().toStdString();
+    for (const QPoint p : {QPoint(854, 540), QPoint(1066, 540), QPoint(960, 484), QPoint(960, 596)})
+        EXPECT_TRUE(nearColor(at(s, p.x(), p.y()), kGreen))
+            << p.x() << "," << p.y() << " is " << at(s, p.x(), p.y()).name().toStdString();
+    endWithKey();
+}
+
 // --- settings and preview ---------------------------------------------------
 
 class WineSettings : public WineEngineTest, public ::testing::WithParamInterface<QStringList> {};
