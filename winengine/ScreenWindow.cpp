@@ -38,16 +38,19 @@ LRESULT CALLBACK showProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case WM_SYSCOMMAND:
-        // Already the screensaver: Windows must not start it again, nor
-        // turn the monitor off at our request.
-        if ((wParam & 0xFFF0) == SC_SCREENSAVE || (wParam & 0xFFF0) == SC_MONITORPOWER)
+        // Already the screensaver: Windows must not start it again. (The
+        // monitor may still be turned off to save power.)
+        if ((wParam & 0xFFF0) == SC_SCREENSAVE)
             return 0;
         break;
     case WM_DESTROY:
         // The OpenGL context goes while its window is still there: a
         // preview's window goes with its parent, before the show ends.
-        if (state && state->screen)
-            state->screen->dropCanvas();
+        if (state) {
+            state->destroyed = true;
+            if (state->screen)
+                state->screen->dropCanvas();
+        }
         PostQuitMessage(0);
         return 0;
     default:

@@ -16,6 +16,10 @@ struct ScreenWindowState {
     InputRules* rules = nullptr;
     ShowScreen* screen = nullptr; // repainted on WM_PAINT once set
     bool fullScreen = false;
+    // Set once the window is being destroyed (a preview's goes with its
+    // parent): the show must not touch it then, as the parent's thread may
+    // be waiting for ours.
+    bool destroyed = false;
 };
 
 HWND createFullScreenWindow(const RECT& monitor, ScreenWindowState* state);

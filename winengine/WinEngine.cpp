@@ -158,15 +158,15 @@ int runShow(const EngineArgs& args, std::shared_ptr<const ShowSource> source) {
 
     // The screen is the user's again at once; taking the show apart can
     // wait until its windows are out of sight.
-    for (HWND w : windows)
-        if (IsWindow(w))
-            ShowWindow(w, SW_HIDE);
+    for (std::size_t i = 0; i < windows.size(); ++i)
+        if (!states[i]->destroyed)
+            ShowWindow(windows[i], SW_HIDE);
     for (auto& state : states)
         state->screen = nullptr;
     screens.clear();
-    for (HWND w : windows)
-        if (IsWindow(w))
-            DestroyWindow(w);
+    for (std::size_t i = 0; i < windows.size(); ++i)
+        if (!states[i]->destroyed)
+            DestroyWindow(windows[i]);
     if (fullScreen)
         ShowCursor(TRUE);
     return status;

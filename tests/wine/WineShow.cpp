@@ -101,7 +101,7 @@ QByteArray encodeTga(const QImage& source, bool topFirst) {
     out += char(0);             // no image id
     out += char(0);             // no colour map
     out += char(2);             // true colour, uncompressed
-    out += QByteArray(5, '\0'); // colour map spec
+    out += QByteArray(5, '\0'); // colour map: none
     put16(out, 0);              // x origin
     put16(out, 0);              // y origin
     put16(out, w);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cwctype>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,18 @@ struct ArgsCase {
     Mode mode;
     std::uint64_t window;
 };
+
+// The arguments as typed, for test names and failure messages.
+void PrintTo(const ArgsCase& c, std::ostream* os) {
+    *os << '"';
+    for (std::size_t i = 0; i < c.args.size(); ++i) {
+        if (i)
+            *os << ' ';
+        for (wchar_t ch : c.args[i])
+            *os << (ch < 128 ? char(ch) : '?');
+    }
+    *os << '"';
+}
 
 class WinEngineArgs : public ::testing::TestWithParam<ArgsCase> {};
 
@@ -43,6 +57,16 @@ INSTANTIATE_TEST_SUITE_P(
         ArgsCase{{L"/p", L"12x"}, Mode::Invalid, 0},
         ArgsCase{{L"/p:99999999999999999999999"}, Mode::Invalid, 0},
         ArgsCase{{L"/x"}, Mode::Invalid, 0}, ArgsCase{{L"/save"}, Mode::Invalid, 0},
-        ArgsCase{{L"s"}, Mode::Invalid, 0}, ArgsCase{{L"/s:1"}, Mode::Invalid, 0}));
+        ArgsCase{{L"s"}, Mode::Invalid, 0}, ArgsCase{{L"/s:1"}, Mode::Invalid, 0}),
+    [](const auto& info) {
+        // "3_p_1234" for {"/p", "1234"}: readable, and unique by the index.
+        std::string name = std::to_string(info.index);
+        for (const std::wstring& arg : info.param.args) {
+            name += '_';
+            for (wchar_t c : arg)
+                name += std::iswalnum(c) && c < 128 ? char(c) : 'x';
+        }
+        return name;
+    });
 
 } // namespace
