@@ -30,6 +30,11 @@ install(TARGETS parvell RUNTIME DESTINATION ${parvell_private_dir} COMPONENT pro
 if(TARGET stub)
   install(TARGETS stub RUNTIME DESTINATION ${parvell_private_dir} COMPONENT program)
 endif()
+# The Windows engine, when this build made one, goes beside stub.bin: the
+# program picks the engine for a project's platform from its own folder.
+if(PARVELL_WINDOWS_ENGINE_BUILT)
+  install(PROGRAMS ${PARVELL_WINDOWS_ENGINE_FILE} DESTINATION ${parvell_private_dir} COMPONENT program)
+endif()
 install(FILES ${parvell_manual_source} DESTINATION ${parvell_private_dir} COMPONENT program)
 
 # A relative link, so the installed tree can be moved (and packaged) as a whole.

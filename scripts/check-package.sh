@@ -16,7 +16,11 @@ fi
 echo "== fresh clone into $work/src"
 git clone -q "$repo" "$work/src"
 cmake -S "$work/src" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPARVELL_TESTS=OFF >/dev/null
-cmake --build "$work/build" -j2 --target parvell stub
+targets=(parvell stub)
+# The Windows engine is in the package when the cross compiler is here.
+windows=0
+if command -v x86_64-w64-mingw32-g++-posix >/dev/null; then targets+=(stub-windows); windows=1; fi
+cmake --build "$work/build" -j2 --target "${targets[@]}"
 (cd "$work/build" && cpack -G DEB >/dev/null)
 deb=$(ls "$work"/build/parvell_*.deb)
 echo "== package $deb"
@@ -37,6 +41,7 @@ for f in /usr/bin/parvell /usr/lib/parvell/parvell /usr/lib/parvell/stub.bin \
          /usr/share/icons/hicolor/48x48/mimetypes/application-x-parvell-project.png; do
   [ -e "$f" ] || fail "missing $f"
 done
+[ "$windows" -eq 0 ] || [ -x /usr/lib/parvell/stub-windows.exe ] || fail "missing /usr/lib/parvell/stub-windows.exe"
 [ "$(readlink /usr/bin/parvell)" = "../lib/parvell/parvell" ] || fail "bin/parvell is not the link"
 version=$(/usr/bin/parvell --version) || fail "parvell --version failed"
 echo "parvell --version: $version"

@@ -14,6 +14,7 @@ packages=(
   shared-mime-info desktop-file-utils xdg-utils librsvg2-bin
   libglib2.0-bin gsettings-desktop-schemas dconf-gsettings-backend
   zip pigz time file dpkg-dev fakeroot
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-x86-64 libz-mingw-w64-dev wine wine64
 )
 
 missing=()

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Canvas.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace parvell::win {
+
+// Shows the pictures with GDI where OpenGL 2 cannot be had: every change
+// of picture is a cut.
+class GdiCanvas : public Canvas {
+public:
+    GdiCanvas(HWND hwnd, std::uint32_t backgroundArgb);
+
+    void setShown(const show::RgbaImage& frame) override;
+    void setComing(const show::RgbaImage& frame) override;
+    bool prepare(int) override { return false; }
+    void drawTransition(int, float) override { drawShown(); }
+    void promoteComing() override;
+    void drawShown() override;
+    bool vsync() const override { return false; }
+
+private:
+    struct Pixels {
+        int width = 0;
+        int height = 0;
+        std::vector<std::uint8_t> bgra; // what StretchDIBits takes
+    };
+    static Pixels toBgra(const show::RgbaImage& frame);
+
+    HWND m_hwnd;
+    std::uint32_t m_background;
+    Pixels m_shown;
+    Pixels m_coming;
+};
+
+} // namespace parvell::win

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Canvas.h"
+#include "WglContext.h"
+
+#include <showcore/GlFunctions.h>
+#include <showcore/GlRenderer.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace parvell::win {
+
+// Draws the show and its transitions with the core's OpenGL renderer in a
+// wgl context on the window.
+class GlCanvas : public Canvas {
+public:
+    // Null, with *why set, when the window gets no context or the context
+    // cannot run the renderer's shaders (OpenGL 2).
+    static std::unique_ptr<GlCanvas> create(HWND hwnd, std::uint32_t backgroundArgb,
+                                            std::string* why);
+    ~GlCanvas() override;
+
+    void setShown(const show::RgbaImage& frame) override;
+    void setComing(const show::RgbaImage& frame) override;
+    bool prepare(int effect) override;
+    void drawTransition(int effect, float progress) override;
+    void promoteComing() override;
+    void drawShown() override;
+    bool vsync() const override { return m_context.vsync(); }
+
+private:
+    GlCanvas(HWND hwnd, std::uint32_t backgroundArgb);
+    void draw(int effect, float progress);
+
+    HWND m_hwnd;
+    show::RgbColor m_background;
+    WglContext m_context;
+    show::GlFunctions m_gl;
+    show::GlRenderer m_renderer;
+};
+
+} // namespace parvell::win

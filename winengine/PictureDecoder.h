@@ -1,0 +1,43 @@
+#pragma once
+
+#include "DecodeTarget.h"
+#include "WicDecoder.h"
+
+#include <showcore/RgbaImage.h>
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace parvell::win {
+
+// A picture entry decoded for showing, and the size it has before any
+// scaling (turned upright), which is what its placement is worked out from.
+struct DecodedPicture {
+    show::RgbaImage image;
+    PictureSize natural;
+};
+
+// Picks the decoder for a picture entry by its name: ours for PCX, Targa
+// and WBMP, GDI+ for WMF and EMF, WIC for the rest (JPEG, PNG, GIF, BMP,
+// DIB, ICO, TIFF), with JPEG turned upright by its EXIF orientation. When
+// the chosen one fails, the others get a try, since names lie. Lives on the
+// thread that decodes (WIC needs COM there).
+class PictureDecoder {
+public:
+    // `target` bounds the size decoders that can scale while decoding (WIC,
+    // GDI+) decode at, given the upright natural size.
+    DecodedPicture decode(std::string_view name, std::span<const std::uint8_t> bytes,
+                          const DecodeTarget& target, std::string* why);
+
+private:
+    DecodedPicture decodeJpeg(std::span<const std::uint8_t> bytes, const DecodeTarget& target,
+                              std::string* why);
+    DecodedPicture decodeWic(std::span<const std::uint8_t> bytes, const DecodeTarget& target,
+                             std::string* why);
+
+    WicDecoder m_wic;
+};
+
+} // namespace parvell::win

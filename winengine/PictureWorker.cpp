@@ -1,0 +1,112 @@
+#include "PictureWorker.h"
+
+#include "FrameComposer.h"
+#include "PictureDecoder.h"
+#include "Trace.h"
+
+#include <objbase.h>
+
+namespace parvell::win {
+
+PictureWorker::PictureWorker(std::shared_ptr<const ShowSource> source)
+    : m_source(std::move(source)) {
+    m_ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    m_thread = std::thread([this] { run(); });
+}
+
+PictureWorker::~PictureWorker() {
+    {
+        std::lock_guard lock(m_lock);
+        m_quit = true;
+        m_pending.reset();
+    }
+    m_wake.notify_all();
+    m_thread.join();
+    CloseHandle(m_ready);
+}
+
+void PictureWorker::request(const show::LoadRequest& request) {
+    {
+        std::lock_guard lock(m_lock);
+        m_pending = request;
+    }
+    m_wake.notify_all();
+}
+
+std::optional<PictureWorker::Result> PictureWorker::take() {
+    std::lock_guard lock(m_lock);
+    std::optional<Result> result = std::move(m_done);
+    m_done.reset();
+    ResetEvent(m_ready);
+    return result;
+}
+
+void PictureWorker::run() {
+    // WIC is COM; this thread keeps its own apartment for its whole life.
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    PictureDecoder decoder;
+    for (;;) {
+        show::LoadRequest request;
+        {
+            std::unique_lock lock(m_lock);
+            m_wake.wait(lock, [this] { return m_quit || m_pending; });
+            if (m_quit)
+                break;
+            request = *m_pending;
+            m_pending.reset();
+        }
+        Result result = work(decoder, request);
+        {
+            std::lock_guard lock(m_lock);
+            if (m_quit)
+                break;
+            // The timeline asks for one picture at a time and takes each
+            // before asking again; an untaken older one is simply replaced.
+            m_done = std::move(result);
+            SetEvent(m_ready);
+        }
+    }
+    if (SUCCEEDED(com))
+        CoUninitialize();
+}
+
+PictureWorker::Result PictureWorker::work(PictureDecoder& decoder,
+                                          const show::LoadRequest& request) {
+    Result result;
+    result.token = request.token;
+    result.picture = request.picture;
+    const ShowSource& show = *m_source;
+    const show::Size screen{request.size.width, request.size.height};
+    const show::PlacementOptions placement = show.options.placement();
+    std::string why;
+    const std::string& name = show.pictureEntries.at(std::size_t(request.picture)).name;
+    try {
+        const std::vector<std::uint8_t> bytes = readPicture(show, request.picture);
+        const DecodeTarget target = [&](PictureSize natural) {
+            const show::Size bound =
+                show::decodeBound({natural.width, natural.height}, screen, placement);
+            if (bound.isEmpty() || (natural.width <= bound.width && natural.height <= bound.height))
+                return natural;
+            const show::Size fitted =
+                show::scaleKeepingAspect({natural.width, natural.height}, bound, false);
+            return PictureSize{std::max(1, fitted.width), std::max(1, fitted.height)};
+        };
+        DecodedPicture picture = decoder.decode(name, bytes, target, &why);
+        if (!picture.image.isNull()) {
+            const show::Rect place = show::placePicture(
+                {picture.natural.width, picture.natural.height}, screen, placement);
+            result.frame =
+                composeFrame(picture.image, screen, place, show.options.backgroundArgb());
+            result.ok = !result.frame.isNull();
+            if (!result.ok)
+                why = "the screen's frame cannot be made";
+        }
+    } catch (const std::exception& e) {
+        why = e.what();
+    }
+    if (!result.ok)
+        trace("skipped picture %d (%s): %s", request.picture, name.c_str(), why.c_str());
+    return result;
+}
+
+} // namespace parvell::win

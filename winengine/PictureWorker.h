@@ -1,0 +1,60 @@
+#pragma once
+
+#include "ShowSource.h"
+
+#include <showcore/RgbaImage.h>
+#include <showcore/ShowTimeline.h>
+
+#include <windows.h>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace parvell::win {
+
+class PictureDecoder;
+
+// Decodes one picture at a time on a thread of its own and composes it into
+// a whole frame of the requested size, so that the window's thread only
+// hands finished frames to the screen. It holds at most the request it
+// works on and one finished frame: with the shown frame that makes the two
+// pictures the show may hold.
+class PictureWorker {
+public:
+    struct Result {
+        int token = 0;
+        int picture = -1;
+        bool ok = false;
+        show::RgbaImage frame;
+    };
+
+    explicit PictureWorker(std::shared_ptr<const ShowSource> source);
+    ~PictureWorker();
+    PictureWorker(const PictureWorker&) = delete;
+    PictureWorker& operator=(const PictureWorker&) = delete;
+
+    // Replaces any request not yet started.
+    void request(const show::LoadRequest& request);
+
+    // Signalled while a result waits to be taken.
+    HANDLE readyEvent() const { return m_ready; }
+    std::optional<Result> take();
+
+private:
+    void run();
+    Result work(PictureDecoder& decoder, const show::LoadRequest& request);
+
+    std::shared_ptr<const ShowSource> m_source;
+    HANDLE m_ready = nullptr;
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::optional<show::LoadRequest> m_pending;
+    std::optional<Result> m_done;
+    bool m_quit = false;
+    std::thread m_thread;
+};
+
+} // namespace parvell::win

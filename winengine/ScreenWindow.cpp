@@ -1,0 +1,95 @@
+#include "ScreenWindow.h"
+
+#include "MessageWindow.h"
+#include "ShowScreen.h"
+
+namespace parvell::win {
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"ParvellShow";
+
+LRESULT CALLBACK showProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, LONG_PTR(create->lpCreateParams));
+        return DefWindowProcW(hwnd, message, wParam, lParam);
+    }
+    auto* state = reinterpret_cast<ScreenWindowState*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (state && state->fullScreen && state->rules && state->rules->endsShow(message, lParam)) {
+        PostQuitMessage(0);
+        return 0;
+    }
+    switch (message) {
+    case WM_SETCURSOR:
+        if (state && state->fullScreen) {
+            SetCursor(nullptr);
+            return TRUE;
+        }
+        break;
+    case WM_ERASEBKGND:
+        return 1; // the show paints every pixel itself
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        BeginPaint(hwnd, &ps);
+        EndPaint(hwnd, &ps);
+        if (state && state->screen)
+            state->screen->repaint();
+        return 0;
+    }
+    case WM_SYSCOMMAND:
+        // Already the screensaver: Windows must not start it again. (The
+        // monitor may still be turned off to save power.)
+        if ((wParam & 0xFFF0) == SC_SCREENSAVE)
+            return 0;
+        break;
+    case WM_DESTROY:
+        // The OpenGL context goes while its window is still there: a
+        // preview's window goes with its parent, before the show ends.
+        if (state) {
+            state->destroyed = true;
+            if (state->screen)
+                state->screen->dropCanvas();
+        }
+        PostQuitMessage(0);
+        return 0;
+    default:
+        break;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+void registerClass() {
+    static bool registered = false;
+    if (registered)
+        return;
+    WNDCLASSW wc = {};
+    // Each window keeps its device context, as an OpenGL context needs.
+    wc.style = CS_OWNDC | CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = showProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = kClassName;
+    registered = RegisterClassW(&wc) != 0;
+}
+
+} // namespace
+
+HWND createFullScreenWindow(const RECT& monitor, ScreenWindowState* state) {
+    registerClass();
+    return CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kClassName, kEngineTitle,
+                           WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, monitor.left,
+                           monitor.top, monitor.right - monitor.left, monitor.bottom - monitor.top,
+                           nullptr, nullptr, GetModuleHandleW(nullptr), state);
+}
+
+HWND createPreviewWindow(HWND parent, ScreenWindowState* state) {
+    registerClass();
+    RECT area;
+    GetClientRect(parent, &area);
+    return CreateWindowExW(0, kClassName, kEngineTitle,
+                           WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0,
+                           area.right - area.left, area.bottom - area.top, parent, nullptr,
+                           GetModuleHandleW(nullptr), state);
+}
+
+} // namespace parvell::win

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "ArchiveCheck.h"
+#include "ShowScreen.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace parvell::win {
+
+// The message loop of a running show. It sleeps in
+// MsgWaitForMultipleObjectsEx while pictures are held (woken by input, a
+// decoded picture, the archive check or the next change), and draws as fast
+// as the display takes frames while a picture changes. Once the first
+// picture is up it checks the whole archive behind the show's back; damage
+// stops the show with a message and makes the exit status 1.
+class ShowLoop {
+public:
+    ShowLoop(std::vector<std::unique_ptr<ShowScreen>>& screens, ArchiveCheck& check,
+             HWND parentToWatch, unsigned messageMilliseconds);
+
+    // Runs until the show ends; the exit status.
+    int run(std::int64_t start);
+
+    static std::int64_t nowMs();
+
+private:
+    void handleMessages(bool* quit, int* status);
+    void onChecked(std::int64_t now);
+    DWORD timeoutAfterFrame(bool animating, bool paced, std::int64_t now);
+
+    std::vector<std::unique_ptr<ShowScreen>>& m_screens;
+    ArchiveCheck& m_check;
+    HWND m_parent;
+    unsigned m_messageMs;
+    DWORD m_period;
+    bool m_checkHandled = false;
+    bool m_damaged = false;
+    std::int64_t m_endAt = -1; // when a damage message has stayed long enough
+    std::int64_t m_lastFrame = 0;
+};
+
+} // namespace parvell::win

@@ -1,0 +1,213 @@
+#include "WinEngine.h"
+
+#include "ArchiveCheck.h"
+#include "GdiCanvas.h"
+#include "GlCanvas.h"
+#include "MessageWindow.h"
+#include "MetafileDecoder.h"
+#include "ScreenWindow.h"
+#include "ShowLoop.h"
+#include "ShowScreen.h"
+#include "ShowSource.h"
+#include "Trace.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace parvell::win {
+
+namespace {
+
+// How long a message stays when the screensaver cannot run, unless the
+// user dismisses it first; as long as on Linux.
+constexpr unsigned kMessageMilliseconds = 4000;
+// How often a preview looks whether its parent window is still there.
+constexpr UINT kParentPollMilliseconds = 250;
+
+std::wstring widen(const std::string& utf8) {
+    if (utf8.empty())
+        return {};
+    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
+    std::wstring wide(std::size_t(std::max(n, 0)), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), wide.data(), n);
+    return wide;
+}
+
+std::string narrow(const std::wstring& wide) {
+    if (wide.empty())
+        return {};
+    const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), nullptr, 0,
+                                      nullptr, nullptr);
+    std::string utf8(std::size_t(std::max(n, 0)), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), utf8.data(), n, nullptr,
+                        nullptr);
+    return utf8;
+}
+
+const wchar_t* const kUsage = L"Run it with /s to show the slideshow full screen.";
+
+int runSettings(const EngineArgs& args, const std::filesystem::path& ownFile) {
+    std::wstring text = L"This screensaver has no settings.";
+    try {
+        const auto source = openShowSource(ownFile);
+        const std::size_t n = source->pictures.size();
+        text += n == 1 ? L"\n\nIt holds one picture."
+                       : L"\n\nIt holds " + std::to_wstring(n) + L" pictures.";
+    } catch (const std::exception&) {
+        text += L"\n\nThis file carries no slideshow.";
+    }
+    HWND owner = reinterpret_cast<HWND>(static_cast<UINT_PTR>(args.window));
+    if (owner && !IsWindow(owner))
+        owner = nullptr;
+    trace("settings");
+    MessageBoxW(owner, text.c_str(), kEngineTitle, MB_OK | MB_ICONINFORMATION);
+    return 0;
+}
+
+std::vector<RECT> monitorRects() {
+    std::vector<RECT> rects;
+    EnumDisplayMonitors(
+        nullptr, nullptr,
+        [](HMONITOR, HDC, LPRECT rect, LPARAM data) -> BOOL {
+            reinterpret_cast<std::vector<RECT>*>(data)->push_back(*rect);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&rects));
+    if (rects.empty()) {
+        RECT all = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+        rects.push_back(all);
+    }
+    return rects;
+}
+
+std::unique_ptr<Canvas> makeCanvas(HWND hwnd, std::uint32_t background) {
+    std::string why;
+    if (auto gl = GlCanvas::create(hwnd, background, &why)) {
+        trace("opengl%s after %lld ms", gl->vsync() ? " vsync" : "", traceClockMs());
+        return gl;
+    }
+    trace("no opengl (%s): plain cuts", why.c_str());
+    return std::make_unique<GdiCanvas>(hwnd, background);
+}
+
+int runShow(const EngineArgs& args, std::shared_ptr<const ShowSource> source) {
+    const bool fullScreen = args.mode == EngineArgs::Mode::FullScreen;
+    HWND parent = nullptr;
+    if (!fullScreen) {
+        parent = reinterpret_cast<HWND>(static_cast<UINT_PTR>(args.window));
+        if (!IsWindow(parent)) {
+            trace("no such window: %llu", static_cast<unsigned long long>(args.window));
+            return 1;
+        }
+    }
+    InputRules rules(fullScreen);
+    const std::uint32_t background = source->options.backgroundArgb();
+    std::random_device random;
+
+    std::vector<RECT> areas = fullScreen ? monitorRects() : std::vector<RECT>{};
+    const std::size_t count = fullScreen ? areas.size() : 1;
+    // Stable addresses: each window keeps a pointer to its state.
+    std::vector<std::unique_ptr<ScreenWindowState>> states;
+    std::vector<HWND> windows;
+    for (std::size_t i = 0; i < count; ++i) {
+        states.push_back(std::make_unique<ScreenWindowState>());
+        states.back()->rules = &rules;
+        states.back()->fullScreen = fullScreen;
+        HWND hwnd = fullScreen ? createFullScreenWindow(areas[i], states.back().get())
+                               : createPreviewWindow(parent, states.back().get());
+        if (!hwnd) {
+            trace("cannot create the show's window (error %lu)", GetLastError());
+            for (HWND w : windows)
+                DestroyWindow(w);
+            return 1;
+        }
+        windows.push_back(hwnd);
+    }
+    if (fullScreen) {
+        ShowCursor(FALSE);
+        // Keys must reach the show to end it, whatever had the focus.
+        SetForegroundWindow(windows.front());
+        SetFocus(windows.front());
+    }
+
+    std::vector<std::unique_ptr<ShowScreen>> screens;
+    const std::int64_t start = ShowLoop::nowMs();
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        RECT area;
+        GetClientRect(windows[i], &area);
+        const show::Size size{area.right - area.left, area.bottom - area.top};
+        trace("%s %dx%d", fullScreen ? "screen" : "preview", size.width, size.height);
+        screens.push_back(std::make_unique<ShowScreen>(source, size, random()));
+        screens.back()->start(start);
+    }
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+        screens[i]->setCanvas(makeCanvas(windows[i], background), ShowLoop::nowMs());
+        states[i]->screen = screens[i].get();
+    }
+    if (parent)
+        SetTimer(windows.front(), 1, kParentPollMilliseconds, nullptr);
+
+    ArchiveCheck check(source);
+    const int status =
+        ShowLoop(screens, check, parent, fullScreen ? kMessageMilliseconds : 0).run(start);
+
+    // The screen is the user's again at once; taking the show apart can
+    // wait until its windows are out of sight.
+    for (std::size_t i = 0; i < windows.size(); ++i)
+        if (!states[i]->destroyed)
+            ShowWindow(windows[i], SW_HIDE);
+    for (auto& state : states)
+        state->screen = nullptr;
+    screens.clear();
+    for (std::size_t i = 0; i < windows.size(); ++i)
+        if (!states[i]->destroyed)
+            DestroyWindow(windows[i]);
+    if (fullScreen)
+        ShowCursor(TRUE);
+    return status;
+}
+
+} // namespace
+
+int runEngine(const EngineArgs& args, const std::filesystem::path& ownFile) {
+    using Mode = EngineArgs::Mode;
+    switch (args.mode) {
+    case Mode::Invalid:
+        trace("invalid arguments: %s", narrow(args.error).c_str());
+        showMessageWindow(args.error + L"\n\n" + kUsage, false, kMessageMilliseconds);
+        return 1;
+    case Mode::Settings:
+        return runSettings(args, ownFile);
+    case Mode::FullScreen:
+    case Mode::Preview:
+        break;
+    }
+    std::shared_ptr<const ShowSource> source;
+    try {
+        source = openShowSource(ownFile);
+    } catch (const std::exception& e) {
+        // The reader's words say where the file went wrong; the first half
+        // says what that means to someone who only wanted the show.
+        const std::string why = e.what();
+        trace("cannot be shown: %s", why.c_str());
+        if (args.mode == Mode::FullScreen)
+            showMessageWindow(L"This screensaver cannot be shown: the slideshow in it is "
+                              L"missing or damaged.\n(" +
+                                  widen(why) + L")",
+                              true, kMessageMilliseconds);
+        return 1;
+    }
+    trace("archive opened after %lld ms", traceClockMs());
+    MetafileDecoder::startup();
+    const int status = runShow(args, source);
+    MetafileDecoder::shutdown();
+    trace("exit %d after %lld ms", status, traceClockMs());
+    return status;
+}
+
+} // namespace parvell::win

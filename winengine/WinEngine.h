@@ -1,0 +1,13 @@
+#pragma once
+
+#include "EngineArgs.h"
+
+#include <filesystem>
+
+namespace parvell::win {
+
+// Runs the screensaver as asked, showing the show at the end of
+// `ownFile`; returns the exit status: 0, or 1 when it cannot run.
+int runEngine(const EngineArgs& args, const std::filesystem::path& ownFile);
+
+} // namespace parvell::win

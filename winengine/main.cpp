@@ -1,0 +1,45 @@
+#include "DpiAwareness.h"
+#include "EngineArgs.h"
+#include "Trace.h"
+#include "WinEngine.h"
+
+#include <windows.h>
+// After <windows.h>, whose types it uses.
+#include <shellapi.h>
+
+#include <string>
+#include <vector>
+
+// The screensaver's own file, which carries the show at its end.
+static std::wstring ownFileName() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
+        if (n == 0)
+            return {};
+        if (n < path.size()) {
+            path.resize(n);
+            return path;
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    // A screensaver is started from wherever it was copied: DLLs are loaded
+    // from the system folder only, never from beside it.
+    SetDefaultDllDirectories(LOAD_LIBRARY_SEARCH_SYSTEM32);
+    parvell::win::traceOpen();
+    parvell::win::becomeDpiAware();
+
+    int argc = 0;
+    wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    std::vector<std::wstring> args;
+    for (int i = 1; argv && i < argc; ++i)
+        args.emplace_back(argv[i]);
+    if (argv)
+        LocalFree(argv);
+
+    const parvell::win::EngineArgs parsed = parvell::win::parseEngineArgs(args);
+    return parvell::win::runEngine(parsed, ownFileName());
+}
