@@ -17,10 +17,12 @@ int effectForTransition(int transition, std::mt19937& rng) {
 }
 
 int transitionMilliseconds(int showSeconds) {
-    // Three seconds and more all give the full second; clamping first keeps
-    // a huge value from overflowing.
-    const int seconds = std::clamp(showSeconds, 1, 3);
-    return std::min(1000, seconds * 1000 / 3);
+    // A third of the hold lets a slow show take its time over a change
+    // while a quick one still shows each picture alone for most of its
+    // turn; under 0.4 s an effect reads as a flicker, over 2 s as a wait.
+    // Clamping the seconds first keeps a huge value from overflowing.
+    const int seconds = std::clamp(showSeconds, 1, 6);
+    return std::clamp(seconds * 1000 / 3, 400, 2000);
 }
 
 TransitionChoice chooseTransition(int transition, int showSeconds, std::mt19937& rng) {

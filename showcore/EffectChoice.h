@@ -18,8 +18,8 @@ namespace parvell::show {
 // every change, anything else (129, -1) is a plain cut, given as -1.
 int effectForTransition(int transition, std::mt19937& rng);
 
-// How long a transition runs for a picture shown `showSeconds`: about a
-// second, never more than a third of the time a picture stays.
+// How long a transition runs for a picture shown `showSeconds`: a third
+// of that time, at least 0.4 s and at most 2 s.
 int transitionMilliseconds(int showSeconds);
 
 // One change of picture: the effect (-1: a cut) and how long it runs.

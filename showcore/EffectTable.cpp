@@ -350,7 +350,10 @@ std::string effectFragmentShader(std::string_view body) {
         "    return vec2(k * v.x - s * v.y, s * v.x + k * v.y); }\n"
         "vec4 effect(vec2 uv);\n"
         "void main() {\n"
+        // Eased here, once for every effect: movement that starts and
+        // stops gently instead of jerking into and out of motion.
         "    p = clamp(uProgress, 0.0, 1.0);\n"
+        "    p = p * p * (3.0 - 2.0 * p);\n"
         "    P = p * 1.002 - 0.001;\n"
         "    aspect = uSize.x / uSize.y;\n"
         "    gl_FragColor = effect(vUv);\n"

@@ -20,7 +20,8 @@ namespace parvell::show {
 // One transition effect: a name for people and logs, and the body of the
 // GLSL function `vec4 effect(vec2 uv)` that gives the colour of a pixel at
 // uv (0,0 = top-left, 1,1 = bottom-right) from the old picture A(), the new
-// picture B(), the progress p (0..1), the threshold progress P (p widened
+// picture B(), the progress p (0..1, eased in and out: uProgress runs
+// evenly in time, p starts and ends slowly), the threshold progress P (p widened
 // a hair so that hard edges show nothing of the new picture at 0 and all
 // of it at 1), the aspect ratio and the background uBg.
 struct Effect {

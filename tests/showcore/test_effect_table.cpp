@@ -80,9 +80,10 @@ TEST(EffectChoice, OptionValuesMapToEffects) {
         EXPECT_EQ(effectForTransition(cut, rng), kStill) << cut;
 }
 
-TEST(EffectChoice, LengthIsAboutASecondButAtMostAThirdOfTheShowTime) {
-    const std::pair<int, int> cases[] = {{10, 1000}, {3, 1000}, {2, 666},    {1, 333},
-                                         {0, 333},   {-7, 333}, {240, 1000}, {INT32_MAX, 1000}};
+TEST(EffectChoice, LengthIsAThirdOfTheShowTimeWithinBounds) {
+    const std::pair<int, int> cases[] = {{1, 400},  {0, 400},   {-7, 400},   {INT32_MIN, 400},
+                                         {2, 666},  {3, 1000},  {4, 1333},   {5, 1666},
+                                         {6, 2000}, {10, 2000}, {240, 2000}, {INT32_MAX, 2000}};
     for (const auto& [seconds, milliseconds] : cases)
         EXPECT_EQ(transitionMilliseconds(seconds), milliseconds) << seconds;
 }
@@ -97,7 +98,7 @@ TEST(EffectChoice, AChangeDrawsOnceAndLastsAsLongAsItsEffect) {
         for (int i = 0; i < 200; ++i) {
             const TransitionChoice choice = chooseTransition(transition, 2, rng);
             ASSERT_EQ(choice.effect, effectForTransition(transition, sameRng));
-            ASSERT_EQ(choice.milliseconds, choice.effect < 0 ? 0 : 666);
+            ASSERT_EQ(choice.milliseconds, choice.effect < 0 ? 0 : transitionMilliseconds(2));
             ASSERT_TRUE(rng == sameRng) << "drew more than once";
             effects.insert(choice.effect);
         }
