@@ -1,5 +1,6 @@
 #include "showcore/EffectTable.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <string_view>
 #include <utility>
@@ -69,11 +70,18 @@ const Shape kShapes[] = {
 std::vector<Effect> buildEffects() {
     std::vector<Effect> e;
     e.reserve(kEffectCount);
+    // Each group below sets the family of the effects it adds; a few odd
+    // ones name theirs where they are added.
+    std::string family;
     auto add = [&](std::string name, std::string body) {
-        e.push_back({std::move(name), std::move(body)});
+        e.push_back({std::move(name), std::move(body), family});
+    };
+    auto addTo = [&](const char* kind, std::string name, std::string body) {
+        e.push_back({std::move(name), std::move(body), kind});
     };
 
     // Fades.
+    family = "fades";
     add("Cross fade", "return mix(A(uv), B(uv), p);");
     add("Fade through black",
         "vec4 k = vec4(0.0, 0.0, 0.0, 1.0);\n"
@@ -85,6 +93,7 @@ std::vector<Effect> buildEffects() {
         "return p < 0.5 ? mix(A(uv), k, p * 2.0) : mix(k, B(uv), p * 2.0 - 1.0);");
 
     // Hard and soft wipes in eight directions.
+    family = "wipes";
     for (const auto& d : kDirections)
         add(arg("Wipe %1", d.name), fill("return pick($S < P, uv);", {{"$S", d.along}}));
     for (const auto& d : kDirections)
@@ -96,21 +105,25 @@ std::vector<Effect> buildEffects() {
 
     // Movement: the new picture pushes the old one out, slides over it, or
     // the old one slides away from over the new one.
+    family = "pushes";
     for (int i = 0; i < 4; ++i)
         add(arg("Push %1", kDirections[i].name),
             fill("vec2 q = uv - $D * p;\n"
                  "return inside(q) ? A(q) : B(uv - $D * (p - 1.0));",
                  {{"$D", kDirections[i].vec}}));
+    family = "covers";
     for (const auto& d : kDirections)
         add(arg("Cover %1", d.name), fill("vec2 q = uv - $D * (p - 1.0);\n"
                                           "return inside(q) ? B(q) : A(uv);",
                                           {{"$D", d.vec}}));
+    family = "uncovers";
     for (const auto& d : kDirections)
         add(arg("Uncover %1", d.name), fill("vec2 q = uv - $D * p;\n"
                                             "return inside(q) ? A(q) : B(uv);",
                                             {{"$D", d.vec}}));
 
     // Barn doors.
+    family = "barn doors";
     add("Barn doors open sideways", "return pick(abs(uv.x - 0.5) * 2.0 < P, uv);");
     add("Barn doors close sideways", "return pick(abs(uv.x - 0.5) * 2.0 > 1.0 - P, uv);");
     add("Barn doors open up and down", "return pick(abs(uv.y - 0.5) * 2.0 < P, uv);");
@@ -119,6 +132,7 @@ std::vector<Effect> buildEffects() {
     add("Diagonal barn doors, other way", "return pick(abs(uv.x + uv.y - 1.0) < P, uv);");
 
     // Blinds and slats.
+    family = "blinds";
     for (int n : {4, 8, 16})
         add(arg("Horizontal blinds, %1", n),
             fill("return pick(fract(uv.y * $N) < P, uv);", {{"$N", floatLiteral(n)}}));
@@ -137,6 +151,7 @@ std::vector<Effect> buildEffects() {
     add("Diagonal blinds, other way", "return pick(fract((uv.x - uv.y + 1.0) * 4.0) < P, uv);");
 
     // Checkerboards: squares filling in two turns, and staggered rows.
+    family = "checkerboards";
     for (int n : {4, 8, 16})
         add(arg("Checkerboard, %1", n), fill("vec2 g = uv * vec2(floor($N * aspect + 0.5), $N);\n"
                                              "float odd = mod(floor(g.x) + floor(g.y), 2.0);\n"
@@ -151,6 +166,7 @@ std::vector<Effect> buildEffects() {
                  {{"$S", kDirections[i].along}}));
 
     // Iris shapes opening from and closing to the centre.
+    family = "irises";
     for (const auto& s : kShapes) {
         const std::string setup = arg("vec2 c = (uv - 0.5) * vec2(aspect, 1.0);\n"
                                       "float r = %1;\n",
@@ -165,6 +181,7 @@ std::vector<Effect> buildEffects() {
         "return mix(B(uv), A(uv), smoothstep(p * (1.0 + w) - w, p * (1.0 + w), r));");
 
     // Clock and radial wipes: an angle turned into 0..1.
+    family = "clock wipes";
     const std::string clock = "vec2 c = (uv - 0.5) * vec2(aspect, 1.0);\n"
                               "float f = fract(atan(c.x, -c.y) / (2.0 * PI) + 1.0);\n";
     add("Clock wipe", clock + "return pick(f < P, uv);");
@@ -190,6 +207,7 @@ std::vector<Effect> buildEffects() {
                  {{"$C", corner}}));
 
     // Random blocks, dissolves and bars.
+    family = "dissolves";
     for (int n : {8, 16, 32})
         add(arg("Random blocks, %1", n),
             fill("vec2 c = floor(uv * vec2(floor($N * aspect + 0.5), $N));\n"
@@ -203,6 +221,7 @@ std::vector<Effect> buildEffects() {
         "return pick(hash(vec2(floor(uv.x * uSize.x / 4.0), 0.5)) < P, uv);");
 
     // Zooms.
+    family = "zooms";
     add("Zoom in", "if (p <= 0.0) return A(uv);\n"
                    "vec2 q = (uv - 0.5) / p + 0.5;\n"
                    "return inside(q) ? B(q) : A(uv);");
@@ -218,6 +237,7 @@ std::vector<Effect> buildEffects() {
                                                    {{"$C", corner}}));
 
     // Rotations and flips.
+    family = "turns and flips";
     add("Spin in", "if (p <= 0.0) return A(uv);\n"
                    "vec2 q = rot((1.0 - p) * 2.0 * PI, (uv - 0.5) * vec2(aspect, 1.0)) / p;\n"
                    "q = q / vec2(aspect, 1.0) + 0.5;\n"
@@ -230,10 +250,11 @@ std::vector<Effect> buildEffects() {
         "vec2 q = rot(p * PI * 0.5, (uv - 0.5) * vec2(aspect, 1.0)) * (1.0 - 0.5 * p);\n"
         "q = q / vec2(aspect, 1.0) + 0.5;\n"
         "return mix(A(q), B(uv), p);");
-    add("Swirl", "vec2 c = (uv - 0.5) * vec2(aspect, 1.0);\n"
-                 "float s = sin(p * PI) * 6.0 * max(0.0, 0.8 - length(c));\n"
-                 "vec2 q = rot(s, c) / vec2(aspect, 1.0) + 0.5;\n"
-                 "return mix(A(q), B(q), p);");
+    addTo("distortions", "Swirl",
+          "vec2 c = (uv - 0.5) * vec2(aspect, 1.0);\n"
+          "float s = sin(p * PI) * 6.0 * max(0.0, 0.8 - length(c));\n"
+          "vec2 q = rot(s, c) / vec2(aspect, 1.0) + 0.5;\n"
+          "return mix(A(q), B(q), p);");
     add("Card flip", "float k = cos(p * PI);\n"
                      "vec2 q = vec2((uv.x - 0.5) / abs(k) + 0.5, uv.y);\n"
                      "if (!inside(q)) return uBg;\n"
@@ -244,14 +265,17 @@ std::vector<Effect> buildEffects() {
                         "return k > 0.0 ? A(q) : B(q);");
 
     // Pixelation.
+    family = "distortions";
     const std::string blocks = "float b = max(1.0, floor(sin(p * PI) * $K + 0.5));\n"
                                "vec2 cell = floor(uv * uSize / b);\n"
                                "vec2 q = (cell * b + b * 0.5) / uSize;\n";
     add("Pixelate", fill(blocks + "return p < 0.5 ? A(q) : B(q);", {{"$K", "48.0"}}));
     add("Pixelate and fade", fill(blocks + "return mix(A(q), B(q), p);", {{"$K", "48.0"}}));
-    add("Mosaic dissolve", fill(blocks + "return pick(hash(cell) < P, q);", {{"$K", "32.0"}}));
+    addTo("dissolves", "Mosaic dissolve",
+          fill(blocks + "return pick(hash(cell) < P, q);", {{"$K", "32.0"}}));
 
     // Ripples and waves.
+    family = "distortions";
     add("Ripple", "vec2 c = (uv - 0.5) * vec2(aspect, 1.0);\n"
                   "float a = sin(p * PI) * 0.03;\n"
                   "vec2 q = uv + normalize(c + 1e-6) * sin(length(c) * 40.0 - p * 30.0) * a;\n"
@@ -267,41 +291,48 @@ std::vector<Effect> buildEffects() {
     add("Vertical waves", "float a = sin(p * PI) * 0.03;\n"
                           "vec2 q = uv + vec2(0.0, sin(uv.x * 25.0 + p * 12.0) * a);\n"
                           "return mix(A(q), B(q), p);");
-    add("Wavy wipe down",
-        "return pick(uv.y * 0.9 + 0.1 * (0.5 + 0.5 * sin(uv.x * 6.0 * PI)) < P, uv);");
-    add("Zigzag wipe right",
-        "return pick(uv.x * 0.9 + 0.1 * abs(fract(uv.y * 10.0) - 0.5) * 2.0 < P, uv);");
+    addTo("wipes", "Wavy wipe down",
+          "return pick(uv.y * 0.9 + 0.1 * (0.5 + 0.5 * sin(uv.x * 6.0 * PI)) < P, uv);");
+    addTo("wipes", "Zigzag wipe right",
+          "return pick(uv.x * 0.9 + 0.1 * abs(fract(uv.y * 10.0) - 0.5) * 2.0 < P, uv);");
 
     // Odds and ends.
-    add("Spiral wipe", "vec2 c = (uv - 0.5) * vec2(aspect, 1.0);\n"
-                       "float r = length(c) / length(vec2(aspect, 1.0) * 0.5);\n"
-                       "float a = fract(atan(c.x, -c.y) / (2.0 * PI) + 1.0);\n"
-                       "float k = floor(r * 4.0 - a);\n"
-                       "return pick((k + a + 1.0) / 5.0 < P, uv);");
-    add("Light wipe", "float l = dot(A(uv).rgb, vec3(0.299, 0.587, 0.114));\n"
-                      "return pick(0.7 * l + 0.3 * uv.y < P, uv);");
-    add("Squeeze left", "float e = 1.0 - p;\n"
-                        "if (uv.x < e) return A(vec2(uv.x / e, uv.y));\n"
-                        "return B(vec2((uv.x - e) / max(p, 1e-6), uv.y));");
-    add("Squeeze up", "float e = 1.0 - p;\n"
-                      "if (uv.y < e) return A(vec2(uv.x, uv.y / e));\n"
-                      "return B(vec2(uv.x, (uv.y - e) / max(p, 1e-6)));");
-    add("Interleaved strips", "float dir = mod(floor(uv.y * 8.0), 2.0) < 0.5 ? 1.0 : -1.0;\n"
-                              "vec2 q = uv - vec2(dir * (p - 1.0), 0.0);\n"
-                              "return inside(q) ? B(q) : A(uv);");
-    add("Circle grid", "vec2 g = uv * vec2(floor(8.0 * aspect + 0.5), 8.0);\n"
-                       "return pick(length(fract(g) - 0.5) / 0.7072 < P, uv);");
-    add("Noisy wipe right",
-        "return pick(0.75 * uv.x + 0.25 * hash(floor(uv * uSize / 2.0)) < P, uv);");
-    add("Split to the corners",
-        "vec2 s = vec2(uv.x < 0.5 ? -1.0 : 1.0, uv.y < 0.5 ? -1.0 : 1.0);\n"
-        "vec2 q = uv - s * p * 0.5;\n"
-        "bool same = (q.x < 0.5 ? -1.0 : 1.0) == s.x && (q.y < 0.5 ? -1.0 : 1.0) == s.y;\n"
-        "return same && inside(q) ? A(q) : B(uv);");
-    add("Staggered bands down", "float i = floor(uv.x * 8.0);\n"
-                                "float t = clamp(p * 1.7 - i * 0.1, 0.0, 1.0);\n"
-                                "vec2 q = uv - vec2(0.0, t - 1.0);\n"
-                                "return inside(q) ? B(q) : A(uv);");
+    addTo("clock wipes", "Spiral wipe",
+          "vec2 c = (uv - 0.5) * vec2(aspect, 1.0);\n"
+          "float r = length(c) / length(vec2(aspect, 1.0) * 0.5);\n"
+          "float a = fract(atan(c.x, -c.y) / (2.0 * PI) + 1.0);\n"
+          "float k = floor(r * 4.0 - a);\n"
+          "return pick((k + a + 1.0) / 5.0 < P, uv);");
+    addTo("wipes", "Light wipe",
+          "float l = dot(A(uv).rgb, vec3(0.299, 0.587, 0.114));\n"
+          "return pick(0.7 * l + 0.3 * uv.y < P, uv);");
+    addTo("pushes", "Squeeze left",
+          "float e = 1.0 - p;\n"
+          "if (uv.x < e) return A(vec2(uv.x / e, uv.y));\n"
+          "return B(vec2((uv.x - e) / max(p, 1e-6), uv.y));");
+    addTo("pushes", "Squeeze up",
+          "float e = 1.0 - p;\n"
+          "if (uv.y < e) return A(vec2(uv.x, uv.y / e));\n"
+          "return B(vec2(uv.x, (uv.y - e) / max(p, 1e-6)));");
+    addTo("covers", "Interleaved strips",
+          "float dir = mod(floor(uv.y * 8.0), 2.0) < 0.5 ? 1.0 : -1.0;\n"
+          "vec2 q = uv - vec2(dir * (p - 1.0), 0.0);\n"
+          "return inside(q) ? B(q) : A(uv);");
+    addTo("checkerboards", "Circle grid",
+          "vec2 g = uv * vec2(floor(8.0 * aspect + 0.5), 8.0);\n"
+          "return pick(length(fract(g) - 0.5) / 0.7072 < P, uv);");
+    addTo("wipes", "Noisy wipe right",
+          "return pick(0.75 * uv.x + 0.25 * hash(floor(uv * uSize / 2.0)) < P, uv);");
+    addTo("uncovers", "Split to the corners",
+          "vec2 s = vec2(uv.x < 0.5 ? -1.0 : 1.0, uv.y < 0.5 ? -1.0 : 1.0);\n"
+          "vec2 q = uv - s * p * 0.5;\n"
+          "bool same = (q.x < 0.5 ? -1.0 : 1.0) == s.x && (q.y < 0.5 ? -1.0 : 1.0) == s.y;\n"
+          "return same && inside(q) ? A(q) : B(uv);");
+    addTo("covers", "Staggered bands down",
+          "float i = floor(uv.x * 8.0);\n"
+          "float t = clamp(p * 1.7 - i * 0.1, 0.0, 1.0);\n"
+          "vec2 q = uv - vec2(0.0, t - 1.0);\n"
+          "return inside(q) ? B(q) : A(uv);");
     return e;
 }
 
@@ -310,6 +341,23 @@ std::vector<Effect> buildEffects() {
 const std::vector<Effect>& effectTable() {
     static const std::vector<Effect> effects = buildEffects();
     return effects;
+}
+
+const std::vector<EffectFamily>& effectFamilies() {
+    static const std::vector<EffectFamily> families = [] {
+        std::vector<EffectFamily> out;
+        const auto& effects = effectTable();
+        for (int i = 0; i < int(effects.size()); ++i) {
+            const std::string& name = effects[std::size_t(i)].family;
+            auto it = std::find_if(out.begin(), out.end(),
+                                   [&](const EffectFamily& f) { return f.name == name; });
+            if (it == out.end())
+                it = out.insert(out.end(), EffectFamily{name, {}});
+            it->effects.push_back(i);
+        }
+        return out;
+    }();
+    return families;
 }
 
 const std::string& effectVertexShader() {

@@ -27,6 +27,16 @@ namespace parvell::show {
 struct Effect {
     std::string name;
     std::string body;
+    // The kind of effect it is ("wipes", "irises", ...): Random draws a
+    // family first, so that a kind with many variants comes up no more
+    // often than one with a few.
+    std::string family;
+};
+
+// One kind of effect and the indexes of its effects in effectTable().
+struct EffectFamily {
+    std::string name;
+    std::vector<int> effects;
 };
 
 // How many effects there are; option values 0..127 name them (68 twice).
@@ -37,6 +47,10 @@ constexpr int kStill = -1;
 
 // Every effect, each one different; kEffectCount of them.
 const std::vector<Effect>& effectTable();
+
+// Every family, in the order its first effect appears in effectTable();
+// each effect is in exactly one.
+const std::vector<EffectFamily>& effectFamilies();
 
 // The vertex shader every effect shares: one attribute, aPos, the corners
 // of a quad over the viewport in -1..1.

@@ -184,8 +184,10 @@ TEST(ShowTimeline, ChangesAreRepeatableFromTheSeed) {
             show.transitionDone(now += show.changes.back().milliseconds);
         }
         std::mt19937 rng(kSeed);
+        int previous = -1; // no change before the first
         for (const TransitionChoice& change : show.changes) {
-            const TransitionChoice expected = chooseTransition(transition, 2, rng);
+            const TransitionChoice expected = chooseTransition(transition, 2, rng, previous);
+            previous = expected.effect;
             EXPECT_EQ(change.effect, expected.effect);
             EXPECT_EQ(change.milliseconds, expected.milliseconds);
         }
