@@ -5,6 +5,7 @@
 #include "engine/GlSlideWindow.h"
 #include "engine/TransitionRenderer.h"
 #include "engine/Transitions.h"
+#include "showcore/EffectTable.h"
 
 #include "HostileShow.h"
 
@@ -179,42 +180,6 @@ void benchStartup(const QString& dir) {
     QFile::remove(file);
 }
 
-QString familyOf(const QString& name) {
-    static const std::pair<const char*, const char*> rules[] = {
-        {"fade", "fades"},
-        {"Soft wipe", "soft wipes"},
-        {"Checker", "checkerboards"},
-        {"Wipe", "wipes"},
-        {"Push", "slides, pushes, covers"},
-        {"Cover", "slides, pushes, covers"},
-        {"Uncover", "slides, pushes, covers"},
-        {"Barn", "barn doors"},
-        {"blinds", "blinds and slats"},
-        {"slats", "blinds and slats"},
-        {"Iris", "iris shapes"},
-        {"Clock", "clock and radial"},
-        {"clock", "clock and radial"},
-        {"Fan", "clock and radial"},
-        {"Radial", "clock and radial"},
-        {"Random", "random blocks, dissolves"},
-        {"issolve", "random blocks, dissolves"},
-        {"Zoom", "zooms"},
-        {"Spin", "rotations, flips"},
-        {"Turn", "rotations, flips"},
-        {"Swirl", "rotations, flips"},
-        {"Card", "rotations, flips"},
-        {"Pixelate", "pixelation"},
-        {"Ripple", "ripples, waves"},
-        {"Water", "ripples, waves"},
-        {"waves", "ripples, waves"},
-        {"Wavy", "ripples, waves"},
-        {"Zigzag", "ripples, waves"}};
-    for (const auto& [key, family] : rules)
-        if (name.contains(QLatin1String(key)))
-            return QString::fromLatin1(family);
-    return QStringLiteral("others");
-}
-
 void benchFps() {
     std::printf("== Frames per second during transitions, 1920x1080, per effect family ==\n");
     GlSlideWindow window(Qt::black);
@@ -246,7 +211,8 @@ void benchFps() {
         window.startTransition(e % 2 ? a : b, e, 1000);
         QTimer::singleShot(10000, &loop, &QEventLoop::quit);
         loop.exec();
-        auto& f = families[familyOf(effects[e].name)];
+        auto& f =
+            families[QString::fromStdString(parvell::show::effectTable()[std::size_t(e)].family)];
         f.first += stats.frames;
         f.second += stats.milliseconds;
         const double fps = stats.milliseconds ? stats.frames * 1000.0 / stats.milliseconds : 0;
