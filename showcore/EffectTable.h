@@ -20,10 +20,12 @@ namespace parvell::show {
 // One transition effect: a name for people and logs, and the body of the
 // GLSL function `vec4 effect(vec2 uv)` that gives the colour of a pixel at
 // uv (0,0 = top-left, 1,1 = bottom-right) from the old picture A(), the new
-// picture B(), the progress p (0..1, eased in and out: uProgress runs
-// evenly in time, p starts and ends slowly), the threshold progress P (p widened
-// a hair so that hard edges show nothing of the new picture at 0 and all
-// of it at 1), the aspect ratio and the background uBg.
+// picture B() (both the background outside 0..1; Af() and Bf() fold such
+// a point back into the picture instead), the progress p (0..1, eased in
+// and out: uProgress runs evenly in time, p starts and ends slowly), the
+// threshold progress P (p widened a hair so that hard edges show nothing
+// of the new picture at 0 and all of it at 1), the aspect ratio, the size
+// of one pixel in uv units px, and the background uBg.
 struct Effect {
     std::string name;
     std::string body;
