@@ -1,5 +1,5 @@
 // Prints the engine's figures. Needs an X display with GLX at 1920x1080.
-//   bench_engine [startup|fps|raw|memory|longrun[:CHANGES]|hostile]...
+//   bench_engine [startup|fps|raw|rawfamilies|memory|longrun[:CHANGES]|hostile]...
 // (startup, fps and memory when none is named)
 
 #include "engine/GlSlideWindow.h"
@@ -225,6 +225,49 @@ void benchFps() {
         std::printf("  %-28s %6.1f fps\n", qPrintable(family),
                     fm.second ? fm.first * 1000.0 / fm.second : 0.0);
     std::printf("slowest single effect: %s, %.1f fps\n\n", qPrintable(slowestName), slowest);
+}
+
+// Every effect drawn offscreen at 1920x1080 for a fixed number of frames,
+// with glFinish after each, grouped by family: the shaders' own cost,
+// without the window's presenting and timers. On a shared machine the load
+// drifts during a run, so each effect takes its frames in a few short
+// rounds spread over the run instead of all at once.
+void benchRawFamilies() {
+    std::printf("== Drawing alone per effect family, offscreen 1920x1080 ==\n");
+    QOffscreenSurface surface;
+    surface.create();
+    QOpenGLContext context;
+    context.create();
+    context.makeCurrent(&surface);
+    QOpenGLFramebufferObject fbo(QSize(1920, 1080));
+    TransitionRenderer renderer;
+    renderer.initialize();
+    renderer.setOld(largePicture(1, 32).scaled(1920, 1080));
+    renderer.setNew(largePicture(2, 32).scaled(1920, 1080));
+    fbo.bind();
+    const auto& effects = parvell::show::effectTable();
+    std::map<std::string, std::pair<int, qint64>> families; // frames, nanoseconds
+    constexpr int kRounds = 3, kFramesPerRound = 4;
+    for (int round = 0; round < kRounds; ++round)
+        for (int e = 0; e < int(effects.size()); ++e) {
+            renderer.prepare(e);
+            // The first frame after a change of program pays for its upload.
+            renderer.render(e, 0.5f, QSize(1920, 1080), Qt::black);
+            context.functions()->glFinish();
+            QElapsedTimer t;
+            t.start();
+            for (int f = 0; f < kFramesPerRound; ++f) {
+                renderer.render(e, float(f + 1) / float(kFramesPerRound + 1), QSize(1920, 1080),
+                                Qt::black);
+                context.functions()->glFinish();
+            }
+            auto& sum = families[effects[std::size_t(e)].family];
+            sum.first += kFramesPerRound;
+            sum.second += t.nsecsElapsed();
+        }
+    for (const auto& [family, fn] : families)
+        std::printf("  %-28s %6.1f fps\n", family.c_str(), fn.first * 1e9 / double(fn.second));
+    std::printf("\n");
 }
 
 // The same drawing into an offscreen framebuffer: what the GPU (or the
@@ -507,6 +550,8 @@ int main(int argc, char** argv) {
             benchFps();
         else if (part == "raw")
             benchRaw();
+        else if (part == "rawfamilies")
+            benchRawFamilies();
         else if (part == "memory")
             benchMemory(dir.path());
         else if (part.startsWith("longrun"))
