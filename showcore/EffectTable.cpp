@@ -152,9 +152,9 @@ std::vector<Effect> buildEffects() {
 
     // Blinds and slats.
     family = "blinds";
-    // Each count turns differently, so that the three read apart: four
-    // close one after another from the first, eight all at once, sixteen
-    // each at its own moment.
+    // Each count opens differently, so that the three read apart: four
+    // one after another from the first, eight all at once, sixteen each at
+    // its own moment.
     const std::pair<int, const char*> blinds[] = {
         {4, "fract($T) * 0.5 + floor($T) / 6.0"},
         {8, "fract($T)"},
