@@ -3,7 +3,8 @@
 // Which effect a change of picture uses, and for how long. Usage:
 //
 //   std::mt19937 rng(seed);                 // one per show, kept across changes
-//   TransitionChoice c = chooseTransition(options.Transition, showSeconds, rng);
+//   TransitionChoice c = chooseTransition(options.Transition, showSeconds, rng,
+//                                         previousChange.effect);
 //   // c.effect: index into effectTable(), or kStill (-1) for a cut;
 //   // c.milliseconds: 0 for a cut.
 //
@@ -16,10 +17,13 @@ namespace parvell::show {
 // The index into effectTable() for a `Transition` option value.
 // 0..127 name one effect each (68 repeats 67), 128 is a random effect at
 // every change, anything else (129, -1) is a plain cut, given as -1.
-int effectForTransition(int transition, std::mt19937& rng);
+// Random draws a family evenly, then one of its effects, never
+// `previous` (the effect of the change before, kStill for none): two
+// outputs of rng per random change, none otherwise.
+int effectForTransition(int transition, std::mt19937& rng, int previous = -1);
 
-// How long a transition runs for a picture shown `showSeconds`: about a
-// second, never more than a third of the time a picture stays.
+// How long a transition runs for a picture shown `showSeconds`: a third
+// of that time, at least 0.4 s and at most 2 s.
 int transitionMilliseconds(int showSeconds);
 
 // One change of picture: the effect (-1: a cut) and how long it runs.
@@ -31,6 +35,7 @@ struct TransitionChoice {
 // The change to make now. The length follows from the effect drawn here,
 // so a random effect is drawn once and a cut always takes no time: with
 // the same seed, a show makes the same changes on both engines.
-TransitionChoice chooseTransition(int transition, int showSeconds, std::mt19937& rng);
+TransitionChoice chooseTransition(int transition, int showSeconds, std::mt19937& rng,
+                                  int previous = -1);
 
 } // namespace parvell::show

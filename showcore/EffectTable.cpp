@@ -1,5 +1,6 @@
 #include "showcore/EffectTable.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <string_view>
 #include <utility>
@@ -58,22 +59,48 @@ struct Shape {
 };
 
 const Shape kShapes[] = {
-    {"circle", "length(c) / length(vec2(aspect, 1.0) * 0.5)"},
+    {"circle", "radius(uv)"},
     {"diamond", "abs(uv.x - 0.5) + abs(uv.y - 0.5)"},
     {"box", "max(abs(uv.x - 0.5), abs(uv.y - 0.5)) * 2.0"},
-    {"star", "length(c) / length(vec2(aspect, 1.0) * 0.5) * (1.0 + 0.5 * (0.5 + 0.5 * "
-             "cos(5.0 * atan(c.x, -c.y)))) / 1.5"},
+    // The star's inner corners are 0.45 of its points' distance: at 1
+    // they reach the screen's corners, so the whole screen is inside.
+    {"star", "star(centred(uv)) * 0.45 / length(vec2(aspect, 1.0) * 0.5)"},
     {"cross", "min(abs(uv.x - 0.5), abs(uv.y - 0.5)) * 2.0"},
 };
+
+// The body of a hard-edged effect: the new picture where `shape` (an
+// expression of uv) is below P, the old one elsewhere, with the edge made
+// soft over about a pixel. The shape is looked at in four points of a
+// rotated grid spread a little wider than the pixel, so every edge, at any
+// angle and wherever it falls between pixel centres, leaves at least one
+// pixel that blends the two; sampling the shape rather than measuring its
+// slope keeps seams (fract, atan, floor) and corners free of artefacts.
+std::string edged(std::string_view shape) {
+    return fill("#define SHAPE(uv) ($S)\n"
+                "vec2 q0 = clamp(uv + px * vec2(-0.6, -0.2), 0.0, 1.0);\n"
+                "vec2 q1 = clamp(uv + px * vec2(-0.2, 0.6), 0.0, 1.0);\n"
+                "vec2 q2 = clamp(uv + px * vec2(0.2, -0.6), 0.0, 1.0);\n"
+                "vec2 q3 = clamp(uv + px * vec2(0.6, 0.2), 0.0, 1.0);\n"
+                "return mix(A(uv), B(uv), "
+                "share(vec4(SHAPE(q0), SHAPE(q1), SHAPE(q2), SHAPE(q3))));",
+                {{"$S", shape}});
+}
 
 std::vector<Effect> buildEffects() {
     std::vector<Effect> e;
     e.reserve(kEffectCount);
+    // Each group below sets the family of the effects it adds; a few odd
+    // ones name theirs where they are added.
+    std::string family;
     auto add = [&](std::string name, std::string body) {
-        e.push_back({std::move(name), std::move(body)});
+        e.push_back({std::move(name), std::move(body), family});
+    };
+    auto addTo = [&](const char* kind, std::string name, std::string body) {
+        e.push_back({std::move(name), std::move(body), kind});
     };
 
     // Fades.
+    family = "fades";
     add("Cross fade", "return mix(A(uv), B(uv), p);");
     add("Fade through black",
         "vec4 k = vec4(0.0, 0.0, 0.0, 1.0);\n"
@@ -85,8 +112,9 @@ std::vector<Effect> buildEffects() {
         "return p < 0.5 ? mix(A(uv), k, p * 2.0) : mix(k, B(uv), p * 2.0 - 1.0);");
 
     // Hard and soft wipes in eight directions.
+    family = "wipes";
     for (const auto& d : kDirections)
-        add(arg("Wipe %1", d.name), fill("return pick($S < P, uv);", {{"$S", d.along}}));
+        add(arg("Wipe %1", d.name), edged(d.along));
     for (const auto& d : kDirections)
         add(arg("Soft wipe %1", d.name),
             fill("float w = 0.2;\n"
@@ -96,67 +124,75 @@ std::vector<Effect> buildEffects() {
 
     // Movement: the new picture pushes the old one out, slides over it, or
     // the old one slides away from over the new one.
+    family = "pushes";
     for (int i = 0; i < 4; ++i)
         add(arg("Push %1", kDirections[i].name),
             fill("vec2 q = uv - $D * p;\n"
                  "return inside(q) ? A(q) : B(uv - $D * (p - 1.0));",
                  {{"$D", kDirections[i].vec}}));
+    family = "covers";
     for (const auto& d : kDirections)
         add(arg("Cover %1", d.name), fill("vec2 q = uv - $D * (p - 1.0);\n"
                                           "return inside(q) ? B(q) : A(uv);",
                                           {{"$D", d.vec}}));
+    family = "uncovers";
     for (const auto& d : kDirections)
         add(arg("Uncover %1", d.name), fill("vec2 q = uv - $D * p;\n"
                                             "return inside(q) ? A(q) : B(uv);",
                                             {{"$D", d.vec}}));
 
     // Barn doors.
-    add("Barn doors open sideways", "return pick(abs(uv.x - 0.5) * 2.0 < P, uv);");
-    add("Barn doors close sideways", "return pick(abs(uv.x - 0.5) * 2.0 > 1.0 - P, uv);");
-    add("Barn doors open up and down", "return pick(abs(uv.y - 0.5) * 2.0 < P, uv);");
-    add("Barn doors close up and down", "return pick(abs(uv.y - 0.5) * 2.0 > 1.0 - P, uv);");
-    add("Diagonal barn doors", "return pick(abs(uv.x - uv.y) < P, uv);");
-    add("Diagonal barn doors, other way", "return pick(abs(uv.x + uv.y - 1.0) < P, uv);");
+    family = "barn doors";
+    add("Barn doors open sideways", edged("abs(uv.x - 0.5) * 2.0"));
+    add("Barn doors close sideways", edged("1.0 - abs(uv.x - 0.5) * 2.0"));
+    add("Barn doors open up and down", edged("abs(uv.y - 0.5) * 2.0"));
+    add("Barn doors close up and down", edged("1.0 - abs(uv.y - 0.5) * 2.0"));
+    add("Diagonal barn doors", edged("abs(uv.x - uv.y)"));
+    add("Diagonal barn doors, other way", edged("abs(uv.x + uv.y - 1.0)"));
 
     // Blinds and slats.
-    for (int n : {4, 8, 16})
+    family = "blinds";
+    // Each count opens differently, so that the three read apart: four
+    // one after another from the first, eight all at once, sixteen each at
+    // its own moment.
+    const std::pair<int, const char*> blinds[] = {
+        {4, "fract($T) * 0.5 + floor($T) / 6.0"},
+        {8, "fract($T)"},
+        {16, "fract($T) * 0.6 + hash(vec2(floor($T), 3.7)) * 0.4"},
+    };
+    for (const auto& [n, shape] : blinds)
         add(arg("Horizontal blinds, %1", n),
-            fill("return pick(fract(uv.y * $N) < P, uv);", {{"$N", floatLiteral(n)}}));
-    for (int n : {4, 8, 16})
+            edged(fill(shape, {{"$T", fill("uv.y * $N", {{"$N", floatLiteral(n)}})}})));
+    for (const auto& [n, shape] : blinds)
         add(arg("Vertical blinds, %1", n),
-            fill("return pick(fract(uv.x * $N) < P, uv);", {{"$N", floatLiteral(n)}}));
+            edged(fill(shape, {{"$T", fill("uv.x * $N", {{"$N", floatLiteral(n)}})}})));
     for (int n : {6, 12})
         add(arg("Horizontal slats, %1", n),
-            fill("return pick(abs(fract(uv.y * $N) - 0.5) * 2.0 < P, uv);",
-                 {{"$N", floatLiteral(n)}}));
+            edged(fill("abs(fract(uv.y * $N) - 0.5) * 2.0", {{"$N", floatLiteral(n)}})));
     for (int n : {6, 12})
         add(arg("Vertical slats, %1", n),
-            fill("return pick(abs(fract(uv.x * $N) - 0.5) * 2.0 < P, uv);",
-                 {{"$N", floatLiteral(n)}}));
-    add("Diagonal blinds", "return pick(fract((uv.x + uv.y) * 4.0) < P, uv);");
-    add("Diagonal blinds, other way", "return pick(fract((uv.x - uv.y + 1.0) * 4.0) < P, uv);");
+            edged(fill("abs(fract(uv.x * $N) - 0.5) * 2.0", {{"$N", floatLiteral(n)}})));
+    add("Diagonal blinds", edged("fract((uv.x + uv.y) * 4.0)"));
+    add("Diagonal blinds, other way", edged("fract((uv.x - uv.y + 1.0) * 4.0)"));
 
     // Checkerboards: squares filling in two turns, and staggered rows.
+    family = "checkerboards";
+    // Squares fill from their left side, the even ones in the first half,
+    // the odd ones in the second.
     for (int n : {4, 8, 16})
-        add(arg("Checkerboard, %1", n), fill("vec2 g = uv * vec2(floor($N * aspect + 0.5), $N);\n"
-                                             "float odd = mod(floor(g.x) + floor(g.y), 2.0);\n"
-                                             "float t = odd < 0.5 ? P * 2.0 : P * 2.0 - 1.0;\n"
-                                             "return pick(fract(g.x) < t, uv);",
-                                             {{"$N", floatLiteral(n)}}));
+        add(arg("Checkerboard, %1", n),
+            edged(fill("(fract(uv.x * $K) + mod(floor(uv.x * $K) + floor(uv.y * $N), 2.0)) * 0.5",
+                       {{"$K", "floor($N * aspect + 0.5)"}, {"$N", floatLiteral(n)}})));
     for (int i = 0; i < 4; ++i)
         add(arg("Checker wipe %1", kDirections[i].name),
-            fill("vec2 g = floor(uv * 8.0);\n"
-                 "float odd = mod(g.x + g.y, 2.0);\n"
-                 "return pick(($S * 8.0 + odd) / 9.0 < P, uv);",
-                 {{"$S", kDirections[i].along}}));
+            edged(fill("($S * 8.0 + mod(floor(uv.x * 8.0) + floor(uv.y * 8.0), 2.0)) / 9.0",
+                       {{"$S", kDirections[i].along}})));
 
     // Iris shapes opening from and closing to the centre.
+    family = "irises";
     for (const auto& s : kShapes) {
-        const std::string setup = arg("vec2 c = (uv - 0.5) * vec2(aspect, 1.0);\n"
-                                      "float r = %1;\n",
-                                      s.distance);
-        add(arg("Iris %1 out", s.name), setup + "return pick(r < P, uv);");
-        add(arg("Iris %1 in", s.name), setup + "return pick(r > 1.0 - P, uv);");
+        add(arg("Iris %1 out", s.name), edged(s.distance));
+        add(arg("Iris %1 in", s.name), edged(arg("1.0 - (%1)", s.distance)));
     }
     add("Soft iris circle",
         "vec2 c = (uv - 0.5) * vec2(aspect, 1.0);\n"
@@ -165,31 +201,28 @@ std::vector<Effect> buildEffects() {
         "return mix(B(uv), A(uv), smoothstep(p * (1.0 + w) - w, p * (1.0 + w), r));");
 
     // Clock and radial wipes: an angle turned into 0..1.
-    const std::string clock = "vec2 c = (uv - 0.5) * vec2(aspect, 1.0);\n"
-                              "float f = fract(atan(c.x, -c.y) / (2.0 * PI) + 1.0);\n";
-    add("Clock wipe", clock + "return pick(f < P, uv);");
-    add("Clock wipe backwards", clock + "return pick(1.0 - f < P, uv);");
-    add("Clock wipe from three", clock + "return pick(fract(f + 0.75) < P, uv);");
-    add("Clock wipe backwards from six", clock + "return pick(1.0 - fract(f + 0.5) < P, uv);");
-    add("Two-blade clock wipe", clock + "return pick(fract(f * 2.0) < P, uv);");
-    add("Four-blade clock wipe", clock + "return pick(fract(f * 4.0) < P, uv);");
-    add("Fan sweep from the top", "vec2 c = vec2((uv.x - 0.5) * aspect, uv.y);\n"
-                                  "return pick(atan(c.x, c.y) / PI + 0.5 < P, uv);");
-    add("Fan opening from the top", "vec2 c = vec2((uv.x - 0.5) * aspect, uv.y);\n"
-                                    "return pick(abs(atan(c.x, c.y)) / (PI * 0.5) < P, uv);");
-    add("Fan opening from the bottom", "vec2 c = vec2((uv.x - 0.5) * aspect, 1.0 - uv.y);\n"
-                                       "return pick(abs(atan(c.x, c.y)) / (PI * 0.5) < P, uv);");
+    family = "clock wipes";
+    add("Clock wipe", edged("turn(centred(uv))"));
+    add("Clock wipe backwards", edged("1.0 - turn(centred(uv))"));
+    add("Clock wipe from three", edged("fract(turn(centred(uv)) + 0.75)"));
+    add("Clock wipe backwards from six", edged("1.0 - fract(turn(centred(uv)) + 0.5)"));
+    add("Two-blade clock wipe", edged("fract(turn(centred(uv)) * 2.0)"));
+    add("Four-blade clock wipe", edged("fract(turn(centred(uv)) * 4.0)"));
+    add("Fan sweep from the top", edged("atan((uv.x - 0.5) * aspect, uv.y) / PI + 0.5"));
+    add("Fan opening from the top", edged("abs(atan((uv.x - 0.5) * aspect, uv.y)) / (PI * 0.5)"));
+    add("Fan opening from the bottom",
+        edged("abs(atan((uv.x - 0.5) * aspect, 1.0 - uv.y)) / (PI * 0.5)"));
     const std::pair<const char*, const char*> corners[] = {{"top left", "vec2(0.0, 0.0)"},
                                                            {"top right", "vec2(1.0, 0.0)"},
                                                            {"bottom left", "vec2(0.0, 1.0)"},
                                                            {"bottom right", "vec2(1.0, 1.0)"}};
     for (const auto& [name, corner] : corners)
         add(arg("Radial wipe from the %1", name),
-            fill("vec2 c = abs(uv - $C) * vec2(aspect, 1.0);\n"
-                 "return pick(atan(c.y, c.x) / (PI * 0.5) < P, uv);",
-                 {{"$C", corner}}));
+            edged(fill("atan(abs(uv.y - $C.y), abs(uv.x - $C.x) * aspect) / (PI * 0.5)",
+                       {{"$C", corner}})));
 
     // Random blocks, dissolves and bars.
+    family = "dissolves";
     for (int n : {8, 16, 32})
         add(arg("Random blocks, %1", n),
             fill("vec2 c = floor(uv * vec2(floor($N * aspect + 0.5), $N));\n"
@@ -203,14 +236,23 @@ std::vector<Effect> buildEffects() {
         "return pick(hash(vec2(floor(uv.x * uSize.x / 4.0), 0.5)) < P, uv);");
 
     // Zooms.
+    family = "zooms";
     add("Zoom in", "if (p <= 0.0) return A(uv);\n"
                    "vec2 q = (uv - 0.5) / p + 0.5;\n"
                    "return inside(q) ? B(q) : A(uv);");
     add("Zoom out", "if (p >= 1.0) return B(uv);\n"
                     "vec2 q = (uv - 0.5) / (1.0 - p) + 0.5;\n"
                     "return inside(q) ? A(q) : B(uv);");
-    add("Zoom through", "return mix(A((uv - 0.5) / (1.0 + p) + 0.5),\n"
-                        "           B((uv - 0.5) / (0.5 + 0.5 * p) + 0.5), p);");
+    // The old picture rushes at the viewer and fades while the new one
+    // comes up from the distance through its middle, its frame melting
+    // into the old picture until it fills the screen: no frame of
+    // background, and nothing of the new picture past its own edges.
+    add("Zoom through",
+        "vec2 a = (uv - 0.5) / (1.0 + 2.0 * p) + 0.5;\n"
+        "vec2 b = (uv - 0.5) / (0.8 + 0.2 * p) + 0.5;\n"
+        "vec2 edge = min(b, 1.0 - b);\n"
+        "float w = smoothstep(-0.02, 0.45 * (1.0 - p) + 1e-4, min(edge.x, edge.y));\n"
+        "return mix(Af(a), Bf(b), smoothstep(0.0, 0.7, p) * w);");
     for (const auto& [name, corner] : corners)
         add(arg("Zoom in from the %1", name), fill("if (p <= 0.0) return A(uv);\n"
                                                    "vec2 q = $C + (uv - $C) / p;\n"
@@ -218,6 +260,7 @@ std::vector<Effect> buildEffects() {
                                                    {{"$C", corner}}));
 
     // Rotations and flips.
+    family = "turns and flips";
     add("Spin in", "if (p <= 0.0) return A(uv);\n"
                    "vec2 q = rot((1.0 - p) * 2.0 * PI, (uv - 0.5) * vec2(aspect, 1.0)) / p;\n"
                    "q = q / vec2(aspect, 1.0) + 0.5;\n"
@@ -229,11 +272,12 @@ std::vector<Effect> buildEffects() {
     add("Turn and fade",
         "vec2 q = rot(p * PI * 0.5, (uv - 0.5) * vec2(aspect, 1.0)) * (1.0 - 0.5 * p);\n"
         "q = q / vec2(aspect, 1.0) + 0.5;\n"
-        "return mix(A(q), B(uv), p);");
-    add("Swirl", "vec2 c = (uv - 0.5) * vec2(aspect, 1.0);\n"
-                 "float s = sin(p * PI) * 6.0 * max(0.0, 0.8 - length(c));\n"
-                 "vec2 q = rot(s, c) / vec2(aspect, 1.0) + 0.5;\n"
-                 "return mix(A(q), B(q), p);");
+        "return mix(Af(q), B(uv), p);");
+    addTo("distortions", "Swirl",
+          "vec2 c = (uv - 0.5) * vec2(aspect, 1.0);\n"
+          "float s = sin(p * PI) * 6.0 * max(0.0, 0.8 - length(c));\n"
+          "vec2 q = rot(s, c) / vec2(aspect, 1.0) + 0.5;\n"
+          "return mix(Af(q), Bf(q), p);");
     add("Card flip", "float k = cos(p * PI);\n"
                      "vec2 q = vec2((uv.x - 0.5) / abs(k) + 0.5, uv.y);\n"
                      "if (!inside(q)) return uBg;\n"
@@ -244,64 +288,71 @@ std::vector<Effect> buildEffects() {
                         "return k > 0.0 ? A(q) : B(q);");
 
     // Pixelation.
+    family = "distortions";
     const std::string blocks = "float b = max(1.0, floor(sin(p * PI) * $K + 0.5));\n"
                                "vec2 cell = floor(uv * uSize / b);\n"
                                "vec2 q = (cell * b + b * 0.5) / uSize;\n";
-    add("Pixelate", fill(blocks + "return p < 0.5 ? A(q) : B(q);", {{"$K", "48.0"}}));
-    add("Pixelate and fade", fill(blocks + "return mix(A(q), B(q), p);", {{"$K", "48.0"}}));
-    add("Mosaic dissolve", fill(blocks + "return pick(hash(cell) < P, q);", {{"$K", "32.0"}}));
+    add("Pixelate", fill(blocks + "return p < 0.5 ? Af(q) : Bf(q);", {{"$K", "48.0"}}));
+    add("Pixelate and fade", fill(blocks + "return mix(Af(q), Bf(q), p);", {{"$K", "48.0"}}));
+    addTo("dissolves", "Mosaic dissolve",
+          fill(blocks + "return hash(cell) < P ? Bf(q) : Af(q);", {{"$K", "32.0"}}));
 
     // Ripples and waves.
+    family = "distortions";
     add("Ripple", "vec2 c = (uv - 0.5) * vec2(aspect, 1.0);\n"
                   "float a = sin(p * PI) * 0.03;\n"
                   "vec2 q = uv + normalize(c + 1e-6) * sin(length(c) * 40.0 - p * 30.0) * a;\n"
-                  "return mix(A(q), B(q), p);");
-    add("Water drop", "vec2 c = (uv - 0.5) * vec2(aspect, 1.0);\n"
-                      "float r = length(c) / length(vec2(aspect, 1.0) * 0.5);\n"
-                      "float ring = exp(-pow((r - p) * 12.0, 2.0)) * sin(p * PI);\n"
-                      "vec2 q = uv + normalize(c + 1e-6) * ring * 0.04;\n"
-                      "return pick(r < P, q);");
+                  "return mix(Af(q), Bf(q), p);");
+    // A drop falls in the middle: a wave runs out past the corners with
+    // rings trailing behind it that calm as the change ends, and the new
+    // picture wells up softly behind the wave.
+    add("Water drop",
+        "float d = p * 1.3 - radius(uv);\n"
+        "float wave = d > 0.0 ? sin(d * 45.0) * exp(-d * 4.0) * (1.0 - p) : 0.0;\n"
+        "vec2 q = uv + normalize(centred(uv) + 1e-6) / vec2(aspect, 1.0) * wave * 0.04;\n"
+        "vec4 c = mix(Af(q), Bf(q), smoothstep(0.0, 0.25, d));\n"
+        "return vec4(min(c.rgb + 0.25 * max(wave, 0.0), 1.0), c.a);");
     add("Horizontal waves", "float a = sin(p * PI) * 0.03;\n"
                             "vec2 q = uv + vec2(sin(uv.y * 25.0 + p * 12.0) * a, 0.0);\n"
-                            "return mix(A(q), B(q), p);");
+                            "return mix(Af(q), Bf(q), p);");
     add("Vertical waves", "float a = sin(p * PI) * 0.03;\n"
                           "vec2 q = uv + vec2(0.0, sin(uv.x * 25.0 + p * 12.0) * a);\n"
-                          "return mix(A(q), B(q), p);");
-    add("Wavy wipe down",
-        "return pick(uv.y * 0.9 + 0.1 * (0.5 + 0.5 * sin(uv.x * 6.0 * PI)) < P, uv);");
-    add("Zigzag wipe right",
-        "return pick(uv.x * 0.9 + 0.1 * abs(fract(uv.y * 10.0) - 0.5) * 2.0 < P, uv);");
+                          "return mix(Af(q), Bf(q), p);");
+    addTo("wipes", "Wavy wipe down",
+          edged("uv.y * 0.9 + 0.1 * (0.5 + 0.5 * sin(uv.x * 6.0 * PI))"));
+    addTo("wipes", "Zigzag wipe right",
+          edged("uv.x * 0.9 + 0.1 * abs(fract(uv.y * 10.0) - 0.5) * 2.0"));
 
     // Odds and ends.
-    add("Spiral wipe", "vec2 c = (uv - 0.5) * vec2(aspect, 1.0);\n"
-                       "float r = length(c) / length(vec2(aspect, 1.0) * 0.5);\n"
-                       "float a = fract(atan(c.x, -c.y) / (2.0 * PI) + 1.0);\n"
-                       "float k = floor(r * 4.0 - a);\n"
-                       "return pick((k + a + 1.0) / 5.0 < P, uv);");
-    add("Light wipe", "float l = dot(A(uv).rgb, vec3(0.299, 0.587, 0.114));\n"
-                      "return pick(0.7 * l + 0.3 * uv.y < P, uv);");
-    add("Squeeze left", "float e = 1.0 - p;\n"
-                        "if (uv.x < e) return A(vec2(uv.x / e, uv.y));\n"
-                        "return B(vec2((uv.x - e) / max(p, 1e-6), uv.y));");
-    add("Squeeze up", "float e = 1.0 - p;\n"
-                      "if (uv.y < e) return A(vec2(uv.x, uv.y / e));\n"
-                      "return B(vec2(uv.x, (uv.y - e) / max(p, 1e-6)));");
-    add("Interleaved strips", "float dir = mod(floor(uv.y * 8.0), 2.0) < 0.5 ? 1.0 : -1.0;\n"
-                              "vec2 q = uv - vec2(dir * (p - 1.0), 0.0);\n"
-                              "return inside(q) ? B(q) : A(uv);");
-    add("Circle grid", "vec2 g = uv * vec2(floor(8.0 * aspect + 0.5), 8.0);\n"
-                       "return pick(length(fract(g) - 0.5) / 0.7072 < P, uv);");
-    add("Noisy wipe right",
-        "return pick(0.75 * uv.x + 0.25 * hash(floor(uv * uSize / 2.0)) < P, uv);");
-    add("Split to the corners",
-        "vec2 s = vec2(uv.x < 0.5 ? -1.0 : 1.0, uv.y < 0.5 ? -1.0 : 1.0);\n"
-        "vec2 q = uv - s * p * 0.5;\n"
-        "bool same = (q.x < 0.5 ? -1.0 : 1.0) == s.x && (q.y < 0.5 ? -1.0 : 1.0) == s.y;\n"
-        "return same && inside(q) ? A(q) : B(uv);");
-    add("Staggered bands down", "float i = floor(uv.x * 8.0);\n"
-                                "float t = clamp(p * 1.7 - i * 0.1, 0.0, 1.0);\n"
-                                "vec2 q = uv - vec2(0.0, t - 1.0);\n"
-                                "return inside(q) ? B(q) : A(uv);");
+    addTo("clock wipes", "Spiral wipe",
+          edged("(floor(radius(uv) * 4.0 - turn(centred(uv))) + turn(centred(uv)) + 1.0) / 5.0"));
+    addTo("wipes", "Light wipe",
+          edged("0.7 * dot(A(uv).rgb, vec3(0.299, 0.587, 0.114)) + 0.3 * uv.y"));
+    addTo("pushes", "Squeeze left",
+          "float e = 1.0 - p;\n"
+          "if (uv.x < e) return A(vec2(uv.x / e, uv.y));\n"
+          "return B(vec2((uv.x - e) / max(p, 1e-6), uv.y));");
+    addTo("pushes", "Squeeze up",
+          "float e = 1.0 - p;\n"
+          "if (uv.y < e) return A(vec2(uv.x, uv.y / e));\n"
+          "return B(vec2(uv.x, (uv.y - e) / max(p, 1e-6)));");
+    addTo("covers", "Interleaved strips",
+          "float dir = mod(floor(uv.y * 8.0), 2.0) < 0.5 ? 1.0 : -1.0;\n"
+          "vec2 q = uv - vec2(dir * (p - 1.0), 0.0);\n"
+          "return inside(q) ? B(q) : A(uv);");
+    addTo("checkerboards", "Circle grid",
+          edged("length(fract(uv * vec2(floor(8.0 * aspect + 0.5), 8.0)) - 0.5) / 0.7072"));
+    addTo("wipes", "Noisy wipe right", edged("0.75 * uv.x + 0.25 * hash(floor(uv * uSize / 2.0))"));
+    addTo("uncovers", "Split to the corners",
+          "vec2 s = vec2(uv.x < 0.5 ? -1.0 : 1.0, uv.y < 0.5 ? -1.0 : 1.0);\n"
+          "vec2 q = uv - s * p * 0.5;\n"
+          "bool same = (q.x < 0.5 ? -1.0 : 1.0) == s.x && (q.y < 0.5 ? -1.0 : 1.0) == s.y;\n"
+          "return same && inside(q) ? A(q) : B(uv);");
+    addTo("covers", "Staggered bands down",
+          "float i = floor(uv.x * 8.0);\n"
+          "float t = clamp(p * 1.7 - i * 0.1, 0.0, 1.0);\n"
+          "vec2 q = uv - vec2(0.0, t - 1.0);\n"
+          "return inside(q) ? B(q) : A(uv);");
     return e;
 }
 
@@ -310,6 +361,23 @@ std::vector<Effect> buildEffects() {
 const std::vector<Effect>& effectTable() {
     static const std::vector<Effect> effects = buildEffects();
     return effects;
+}
+
+const std::vector<EffectFamily>& effectFamilies() {
+    static const std::vector<EffectFamily> families = [] {
+        std::vector<EffectFamily> out;
+        const auto& effects = effectTable();
+        for (int i = 0; i < int(effects.size()); ++i) {
+            const std::string& name = effects[std::size_t(i)].family;
+            auto it = std::find_if(out.begin(), out.end(),
+                                   [&](const EffectFamily& f) { return f.name == name; });
+            if (it == out.end())
+                it = out.insert(out.end(), EffectFamily{name, {}});
+            it->effects.push_back(i);
+        }
+        return out;
+    }();
+    return families;
 }
 
 const std::string& effectVertexShader() {
@@ -341,18 +409,41 @@ std::string effectFragmentShader(std::string_view body) {
         "float p;\n"
         "float P;\n"
         "float aspect;\n"
+        "vec2 px;\n"
         "bool inside(vec2 q) { return q.x >= 0.0 && q.y >= 0.0 && q.x <= 1.0 && q.y <= 1.0; }\n"
         "vec4 A(vec2 q) { return inside(q) ? texture2D(uOld, q) : uBg; }\n"
         "vec4 B(vec2 q) { return inside(q) ? texture2D(uNew, q) : uBg; }\n"
+        // The frames fill the screen, background and all, so a distorted
+        // look past an edge folds back into the picture instead of showing
+        // background that is not there.
+        "vec2 fold(vec2 q) { return clamp(1.0 - abs(1.0 - abs(q)), 0.0, 1.0); }\n"
+        "vec4 Af(vec2 q) { return texture2D(uOld, fold(q)); }\n"
+        "vec4 Bf(vec2 q) { return texture2D(uNew, fold(q)); }\n"
+        "float share(vec4 shape) { return dot(step(shape, vec4(P)), vec4(0.25)); }\n"
+        "vec2 centred(vec2 q) { return (q - 0.5) * vec2(aspect, 1.0); }\n"
+        "float radius(vec2 q) { return length(centred(q)) / length(vec2(aspect, 1.0) * 0.5); }\n"
+        "float turn(vec2 c) { return fract(atan(c.x, -c.y) / (2.0 * PI) + 1.0); }\n"
+        // 1 on the outline of a five-pointed star with straight edges, its
+        // points 1 from the centre (the first straight up) and its inner
+        // corners 0.45: the angle folded into one half-point, where the
+        // outline is a straight line.
+        "float star(vec2 c) {\n"
+        "    float a = mod(atan(c.x, -c.y), 0.4 * PI);\n"
+        "    float f = 0.2 * PI - abs(a - 0.2 * PI);\n"
+        "    return length(c) * (cos(f) + 2.4042 * sin(f)); }\n"
         "vec4 pick(bool toNew, vec2 q) { return toNew ? B(q) : A(q); }\n"
         "float hash(vec2 c) { return fract(sin(dot(c, vec2(12.9898, 78.233))) * 43758.5453); }\n"
         "vec2 rot(float a, vec2 v) { float s = sin(a), k = cos(a);\n"
         "    return vec2(k * v.x - s * v.y, s * v.x + k * v.y); }\n"
         "vec4 effect(vec2 uv);\n"
         "void main() {\n"
+        // Eased here, once for every effect: movement that starts and
+        // stops gently instead of jerking into and out of motion.
         "    p = clamp(uProgress, 0.0, 1.0);\n"
+        "    p = p * p * (3.0 - 2.0 * p);\n"
         "    P = p * 1.002 - 0.001;\n"
         "    aspect = uSize.x / uSize.y;\n"
+        "    px = 1.0 / uSize;\n"
         "    gl_FragColor = effect(vUv);\n"
         "}\n";
     std::string source;

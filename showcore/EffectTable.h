@@ -20,12 +20,25 @@ namespace parvell::show {
 // One transition effect: a name for people and logs, and the body of the
 // GLSL function `vec4 effect(vec2 uv)` that gives the colour of a pixel at
 // uv (0,0 = top-left, 1,1 = bottom-right) from the old picture A(), the new
-// picture B(), the progress p (0..1), the threshold progress P (p widened
-// a hair so that hard edges show nothing of the new picture at 0 and all
-// of it at 1), the aspect ratio and the background uBg.
+// picture B() (both the background outside 0..1; Af() and Bf() fold such
+// a point back into the picture instead), the progress p (0..1, eased in
+// and out: uProgress runs evenly in time, p starts and ends slowly), the
+// threshold progress P (p widened a hair so that hard edges show nothing
+// of the new picture at 0 and all of it at 1), the aspect ratio, the size
+// of one pixel in uv units px, and the background uBg.
 struct Effect {
     std::string name;
     std::string body;
+    // The kind of effect it is ("wipes", "irises", ...): Random draws a
+    // family first, so that a kind with many variants comes up no more
+    // often than one with a few.
+    std::string family;
+};
+
+// One kind of effect and the indexes of its effects in effectTable().
+struct EffectFamily {
+    std::string name;
+    std::vector<int> effects;
 };
 
 // How many effects there are; option values 0..127 name them (68 twice).
@@ -36,6 +49,10 @@ constexpr int kStill = -1;
 
 // Every effect, each one different; kEffectCount of them.
 const std::vector<Effect>& effectTable();
+
+// Every family, in the order its first effect appears in effectTable();
+// each effect is in exactly one.
+const std::vector<EffectFamily>& effectFamilies();
 
 // The vertex shader every effect shares: one attribute, aPos, the corners
 // of a quad over the viewport in -1..1.

@@ -184,7 +184,10 @@ ShowStep ShowTimeline::tick(std::int64_t now) {
 }
 
 void ShowTimeline::beginTransition(ShowStep& step) {
-    m_change = chooseTransition(m_settings.transition, m_settings.showSeconds, m_rng);
+    // The previous change's effect, so that Random never shows one twice
+    // in a row.
+    m_change =
+        chooseTransition(m_settings.transition, m_settings.showSeconds, m_rng, m_change.effect);
     m_nextReady = false;
     m_shown = std::exchange(m_next, -1);
     m_shownSize = m_nextSize;

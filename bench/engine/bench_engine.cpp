@@ -1,10 +1,11 @@
 // Prints the engine's figures. Needs an X display with GLX at 1920x1080.
-//   bench_engine [startup|fps|raw|memory|longrun[:CHANGES]|hostile]...
+//   bench_engine [startup|fps|raw|rawfamilies|memory|longrun[:CHANGES]|hostile]...
 // (startup, fps and memory when none is named)
 
 #include "engine/GlSlideWindow.h"
 #include "engine/TransitionRenderer.h"
 #include "engine/Transitions.h"
+#include "showcore/EffectTable.h"
 
 #include "HostileShow.h"
 
@@ -179,42 +180,6 @@ void benchStartup(const QString& dir) {
     QFile::remove(file);
 }
 
-QString familyOf(const QString& name) {
-    static const std::pair<const char*, const char*> rules[] = {
-        {"fade", "fades"},
-        {"Soft wipe", "soft wipes"},
-        {"Checker", "checkerboards"},
-        {"Wipe", "wipes"},
-        {"Push", "slides, pushes, covers"},
-        {"Cover", "slides, pushes, covers"},
-        {"Uncover", "slides, pushes, covers"},
-        {"Barn", "barn doors"},
-        {"blinds", "blinds and slats"},
-        {"slats", "blinds and slats"},
-        {"Iris", "iris shapes"},
-        {"Clock", "clock and radial"},
-        {"clock", "clock and radial"},
-        {"Fan", "clock and radial"},
-        {"Radial", "clock and radial"},
-        {"Random", "random blocks, dissolves"},
-        {"issolve", "random blocks, dissolves"},
-        {"Zoom", "zooms"},
-        {"Spin", "rotations, flips"},
-        {"Turn", "rotations, flips"},
-        {"Swirl", "rotations, flips"},
-        {"Card", "rotations, flips"},
-        {"Pixelate", "pixelation"},
-        {"Ripple", "ripples, waves"},
-        {"Water", "ripples, waves"},
-        {"waves", "ripples, waves"},
-        {"Wavy", "ripples, waves"},
-        {"Zigzag", "ripples, waves"}};
-    for (const auto& [key, family] : rules)
-        if (name.contains(QLatin1String(key)))
-            return QString::fromLatin1(family);
-    return QStringLiteral("others");
-}
-
 void benchFps() {
     std::printf("== Frames per second during transitions, 1920x1080, per effect family ==\n");
     GlSlideWindow window(Qt::black);
@@ -246,7 +211,8 @@ void benchFps() {
         window.startTransition(e % 2 ? a : b, e, 1000);
         QTimer::singleShot(10000, &loop, &QEventLoop::quit);
         loop.exec();
-        auto& f = families[familyOf(effects[e].name)];
+        auto& f =
+            families[QString::fromStdString(parvell::show::effectTable()[std::size_t(e)].family)];
         f.first += stats.frames;
         f.second += stats.milliseconds;
         const double fps = stats.milliseconds ? stats.frames * 1000.0 / stats.milliseconds : 0;
@@ -259,6 +225,49 @@ void benchFps() {
         std::printf("  %-28s %6.1f fps\n", qPrintable(family),
                     fm.second ? fm.first * 1000.0 / fm.second : 0.0);
     std::printf("slowest single effect: %s, %.1f fps\n\n", qPrintable(slowestName), slowest);
+}
+
+// Every effect drawn offscreen at 1920x1080 for a fixed number of frames,
+// with glFinish after each, grouped by family: the shaders' own cost,
+// without the window's presenting and timers. On a shared machine the load
+// drifts during a run, so each effect takes its frames in a few short
+// rounds spread over the run instead of all at once.
+void benchRawFamilies() {
+    std::printf("== Drawing alone per effect family, offscreen 1920x1080 ==\n");
+    QOffscreenSurface surface;
+    surface.create();
+    QOpenGLContext context;
+    context.create();
+    context.makeCurrent(&surface);
+    QOpenGLFramebufferObject fbo(QSize(1920, 1080));
+    TransitionRenderer renderer;
+    renderer.initialize();
+    renderer.setOld(largePicture(1, 32).scaled(1920, 1080));
+    renderer.setNew(largePicture(2, 32).scaled(1920, 1080));
+    fbo.bind();
+    const auto& effects = parvell::show::effectTable();
+    std::map<std::string, std::pair<int, qint64>> families; // frames, nanoseconds
+    constexpr int kRounds = 3, kFramesPerRound = 4;
+    for (int round = 0; round < kRounds; ++round)
+        for (int e = 0; e < int(effects.size()); ++e) {
+            renderer.prepare(e);
+            // The first frame after a change of program pays for its upload.
+            renderer.render(e, 0.5f, QSize(1920, 1080), Qt::black);
+            context.functions()->glFinish();
+            QElapsedTimer t;
+            t.start();
+            for (int f = 0; f < kFramesPerRound; ++f) {
+                renderer.render(e, float(f + 1) / float(kFramesPerRound + 1), QSize(1920, 1080),
+                                Qt::black);
+                context.functions()->glFinish();
+            }
+            auto& sum = families[effects[std::size_t(e)].family];
+            sum.first += kFramesPerRound;
+            sum.second += t.nsecsElapsed();
+        }
+    for (const auto& [family, fn] : families)
+        std::printf("  %-28s %6.1f fps\n", family.c_str(), fn.first * 1e9 / double(fn.second));
+    std::printf("\n");
 }
 
 // The same drawing into an offscreen framebuffer: what the GPU (or the
@@ -541,6 +550,8 @@ int main(int argc, char** argv) {
             benchFps();
         else if (part == "raw")
             benchRaw();
+        else if (part == "rawfamilies")
+            benchRawFamilies();
         else if (part == "memory")
             benchMemory(dir.path());
         else if (part.startsWith("longrun"))

@@ -2,6 +2,7 @@
 #include "engine/TransitionRenderer.h"
 #include "engine/Transitions.h"
 
+#include "showcore/EffectTable.h"
 #include "showcore/GlApi.h"
 #include "showcore/GlRenderer.h"
 
@@ -11,8 +12,11 @@
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <set>
+#include <string>
 #include <vector>
 
 using namespace parvell::engine;
@@ -216,6 +220,128 @@ TEST_F(EffectRendering, NoTwoEffectsLookAlike) {
             EXPECT_GT(diff, total / 50)
                 << effects[a].name.toStdString() << " vs " << effects[b].name.toStdString();
         }
+}
+
+// Two flat pictures and a third background colour chosen so that any mix
+// of the pictures with each other, with black or with white keeps green at
+// or below both red and blue: green above them means background shows.
+const QSize kScreen(640, 360);
+const QColor kFlatOld(255, 0, 0), kFlatNew(0, 0, 255), kFlatBackground(0, 255, 0);
+
+bool showsBackground(QRgb c) {
+    return qGreen(c) > std::min(qRed(c), qBlue(c)) + 10;
+}
+bool pureOld(QRgb c) {
+    return qRed(c) > 245 && qBlue(c) < 10 && qGreen(c) < 10;
+}
+bool pureNew(QRgb c) {
+    return qBlue(c) > 245 && qRed(c) < 10 && qGreen(c) < 10;
+}
+
+struct EdgeCount {
+    int blended = 0; // pixels that are neither picture alone
+    int steps = 0;   // one picture's pixel right beside the other's
+};
+
+// Looks along every row and every column, so edges at any angle are met.
+EdgeCount edgesOf(const QImage& frame) {
+    EdgeCount n;
+    for (int y = 0; y < frame.height(); ++y)
+        for (int x = 0; x < frame.width(); ++x) {
+            const QRgb c = frame.pixel(x, y);
+            if (!pureOld(c) && !pureNew(c))
+                ++n.blended;
+            for (const QPoint next : {QPoint(x + 1, y), QPoint(x, y + 1)}) {
+                if (next.x() >= frame.width() || next.y() >= frame.height())
+                    continue;
+                const QRgb d = frame.pixel(next);
+                if ((pureOld(c) && pureNew(d)) || (pureNew(c) && pureOld(d)))
+                    ++n.steps;
+            }
+        }
+    return n;
+}
+
+class FlatEffectRendering : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_gl = std::make_unique<parvell::test::GlTestContext>();
+        if (!m_gl->ok())
+            GTEST_SKIP() << "no OpenGL on this display";
+        m_fbo = std::make_unique<QOpenGLFramebufferObject>(kScreen);
+        QString error;
+        ASSERT_TRUE(m_renderer.initialize(&error)) << error.toStdString();
+        QImage a(kScreen, QImage::Format_RGB32), b(kScreen, QImage::Format_RGB32);
+        a.fill(kFlatOld);
+        b.fill(kFlatNew);
+        m_renderer.setOld(a);
+        m_renderer.setNew(b);
+    }
+    void TearDown() override {
+        if (m_gl && m_gl->ok())
+            m_renderer.release();
+        m_fbo.reset();
+    }
+
+    QImage draw(int effect, float progress) {
+        m_fbo->bind();
+        m_renderer.render(effect, progress, kScreen, kFlatBackground);
+        m_fbo->release();
+        return m_fbo->toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    std::unique_ptr<parvell::test::GlTestContext> m_gl;
+    std::unique_ptr<QOpenGLFramebufferObject> m_fbo;
+    TransitionRenderer m_renderer;
+};
+
+// The composed frames fill the screen, so the background can only show
+// where an effect means it to: these pass through it or turn the picture
+// over in front of it.
+const std::set<std::string> kShowBackground = {"Fade through background", "Card flip",
+                                               "Card flip up"};
+
+TEST_F(FlatEffectRendering, NoEffectShowsBackgroundUnlessItMeansTo) {
+    const auto& effects = show::effectTable();
+    for (int i = 0; i < int(effects.size()); ++i) {
+        const std::string& name = effects[std::size_t(i)].name;
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(m_renderer.prepare(i));
+        const bool means = kShowBackground.count(name) > 0;
+        for (const float progress : {0.2f, 0.5f, 0.8f}) {
+            const QImage frame = draw(i, progress);
+            int shown = 0;
+            for (int y = 0; y < frame.height(); ++y)
+                for (int x = 0; x < frame.width(); ++x)
+                    shown += showsBackground(frame.pixel(x, y));
+            if (!means) {
+                EXPECT_EQ(shown, 0) << "at " << progress;
+            } else if (progress == 0.5f) {
+                EXPECT_GT(shown, 0) << "listed as showing background, but does not";
+            }
+        }
+    }
+}
+
+// The edges of wipes, irises, blinds and their kin are soft over about a
+// pixel at any angle: wherever one picture meets the other a pixel blends
+// them, and nowhere does a pixel of one stand right beside one of the other.
+TEST_F(FlatEffectRendering, HardEdgedEffectsHaveNoStairSteps) {
+    const std::set<std::string> families = {"wipes",         "barn doors", "blinds",
+                                            "checkerboards", "irises",     "clock wipes"};
+    const auto& effects = show::effectTable();
+    int checked = 0;
+    for (int i = 0; i < int(effects.size()); ++i) {
+        if (!families.count(effects[std::size_t(i)].family))
+            continue;
+        SCOPED_TRACE(effects[std::size_t(i)].name);
+        ASSERT_TRUE(m_renderer.prepare(i));
+        const EdgeCount edges = edgesOf(draw(i, 0.5f));
+        EXPECT_GT(edges.blended, 0) << "no edge at the middle";
+        EXPECT_EQ(edges.steps, 0);
+        ++checked;
+    }
+    EXPECT_GT(checked, 60) << "the families above have lost their effects";
 }
 
 } // namespace

@@ -113,8 +113,10 @@ TEST(ShowController, EachChangeRunsAsLongAsTheEffectItDrew) {
         ASSERT_TRUE(reaches([&] { return surface.changes.size() >= 3; }));
 
         std::mt19937 rng(seed);
+        int previous = -1;
         for (int i = 0; i < 3; ++i) {
-            const TransitionChoice expected = chooseTransition(transition, 1, rng);
+            const TransitionChoice expected = chooseTransition(transition, 1, rng, previous);
+            previous = expected.effect;
             EXPECT_EQ(surface.changes[i].effect, expected.effect) << "change " << i;
             EXPECT_EQ(surface.changes[i].milliseconds, expected.milliseconds) << "change " << i;
             EXPECT_EQ(surface.changes[i].milliseconds,

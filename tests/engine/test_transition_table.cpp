@@ -50,13 +50,13 @@ TEST(TransitionTable, RandomPicksVaryAndStayInRange) {
     EXPECT_GT(picked.size(), 100);
 }
 
-TEST(TransitionTable, DurationIsAboutASecondButAtMostAThirdOfTheShowTime) {
-    EXPECT_EQ(transitionMilliseconds(10), 1000);
+TEST(TransitionTable, DurationIsAThirdOfTheShowTimeWithinBounds) {
+    EXPECT_EQ(transitionMilliseconds(10), 2000);
     EXPECT_EQ(transitionMilliseconds(3), 1000);
     EXPECT_EQ(transitionMilliseconds(2), 666);
-    EXPECT_EQ(transitionMilliseconds(1), 333);
-    EXPECT_EQ(transitionMilliseconds(0), 333);
-    EXPECT_EQ(transitionMilliseconds(240), 1000);
+    EXPECT_EQ(transitionMilliseconds(1), 400);
+    EXPECT_EQ(transitionMilliseconds(0), 400);
+    EXPECT_EQ(transitionMilliseconds(240), 2000);
 }
 
 // A change takes one draw from the generator, and its length is that of

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -80,15 +81,16 @@ TEST(EffectChoice, OptionValuesMapToEffects) {
         EXPECT_EQ(effectForTransition(cut, rng), kStill) << cut;
 }
 
-TEST(EffectChoice, LengthIsAboutASecondButAtMostAThirdOfTheShowTime) {
-    const std::pair<int, int> cases[] = {{10, 1000}, {3, 1000}, {2, 666},    {1, 333},
-                                         {0, 333},   {-7, 333}, {240, 1000}, {INT32_MAX, 1000}};
+TEST(EffectChoice, LengthIsAThirdOfTheShowTimeWithinBounds) {
+    const std::pair<int, int> cases[] = {{1, 400},  {0, 400},   {-7, 400},   {INT32_MIN, 400},
+                                         {2, 666},  {3, 1000},  {4, 1333},   {5, 1666},
+                                         {6, 2000}, {10, 2000}, {240, 2000}, {INT32_MAX, 2000}};
     for (const auto& [seconds, milliseconds] : cases)
         EXPECT_EQ(transitionMilliseconds(seconds), milliseconds) << seconds;
 }
 
-// A change takes one draw from the generator, and its length is that of
-// the effect this draw gave; the same seed gives the same changes.
+// A change draws from the generator as effectForTransition does, and its
+// length is that of the effect drawn; the same seed gives the same changes.
 TEST(EffectChoice, AChangeDrawsOnceAndLastsAsLongAsItsEffect) {
     for (const int transition : {0, 67, 68, 127, 128, 129, -1}) {
         SCOPED_TRACE(transition);
@@ -97,14 +99,70 @@ TEST(EffectChoice, AChangeDrawsOnceAndLastsAsLongAsItsEffect) {
         for (int i = 0; i < 200; ++i) {
             const TransitionChoice choice = chooseTransition(transition, 2, rng);
             ASSERT_EQ(choice.effect, effectForTransition(transition, sameRng));
-            ASSERT_EQ(choice.milliseconds, choice.effect < 0 ? 0 : 666);
+            ASSERT_EQ(choice.milliseconds, choice.effect < 0 ? 0 : transitionMilliseconds(2));
             ASSERT_TRUE(rng == sameRng) << "drew more than once";
             effects.insert(choice.effect);
         }
         if (transition == 128)
-            EXPECT_GT(effects.size(), 100u) << "random changes should vary";
+            EXPECT_GT(effects.size(), 80u) << "random changes should vary";
         else
             EXPECT_EQ(effects.size(), 1u);
+    }
+}
+
+// Every effect belongs to one family, and Random's draw of a family
+// first means a kind with few variants must still have more than one, or
+// it could not be picked right after itself.
+TEST(EffectTable, EveryEffectIsInOneFamilyOfSeveral) {
+    std::map<int, int> seen;
+    const auto& families = effectFamilies();
+    EXPECT_GE(families.size(), 10u);
+    for (const auto& f : families) {
+        SCOPED_TRACE(f.name);
+        EXPECT_GE(f.effects.size(), 2u);
+        for (int e : f.effects) {
+            ++seen[e];
+            EXPECT_EQ(effectTable()[std::size_t(e)].family, f.name);
+        }
+    }
+    EXPECT_EQ(int(seen.size()), kEffectCount);
+    for (const auto& [effect, times] : seen)
+        EXPECT_EQ(times, 1) << effect;
+}
+
+// Random: each kind of effect about as often as any other, whatever its
+// number of variants; never the same effect twice running; two outputs of
+// the generator per change, so a seed fixes the whole show.
+TEST(EffectChoice, RandomDrawsFamiliesEvenlyAndNeverRepeats) {
+    constexpr int kDraws = 28000;
+    const auto& families = effectFamilies();
+    std::map<std::string, int> perFamily;
+    std::vector<int> sequence;
+    std::mt19937 rng(2024), stepped(2024);
+    int previous = kStill;
+    for (int i = 0; i < kDraws; ++i) {
+        const int e = effectForTransition(128, rng, previous);
+        ASSERT_GE(e, 0);
+        ASSERT_LT(e, kEffectCount);
+        ASSERT_NE(e, previous) << "draw " << i;
+        stepped.discard(2);
+        ASSERT_TRUE(rng == stepped) << "draw " << i << " took other than two outputs";
+        ++perFamily[effectTable()[std::size_t(e)].family];
+        sequence.push_back(e);
+        previous = e;
+    }
+    const double even = double(kDraws) / double(families.size());
+    ASSERT_EQ(perFamily.size(), families.size());
+    for (const auto& [name, count] : perFamily) {
+        EXPECT_GT(count, even * 0.8) << name;
+        EXPECT_LT(count, even * 1.2) << name;
+    }
+
+    std::mt19937 again(2024);
+    previous = kStill;
+    for (int i = 0; i < 500; ++i) {
+        previous = effectForTransition(128, again, previous);
+        ASSERT_EQ(previous, sequence[std::size_t(i)]) << "draw " << i;
     }
 }
 

@@ -140,14 +140,14 @@ TEST(ShowTimeline, HoldsThePictureItsTimeThenChanges) {
     EXPECT_EQ(show.onScreen, (std::vector<int>{0, 1}));
     ASSERT_EQ(show.changes.size(), 1u);
     EXPECT_EQ(show.changes[0].effect, 0);
-    EXPECT_EQ(show.changes[0].milliseconds, 1000);
+    EXPECT_EQ(show.changes[0].milliseconds, 2000);
     EXPECT_FALSE(show.timeline.wakeAt()) << "the change, not a timer, ends the transition";
 
     show.transitionDone(11020);
     EXPECT_EQ(show.timeline.phase(), ShowPhase::LoadingNext);
     ASSERT_TRUE(show.pending);
     EXPECT_EQ(show.pending->picture, 2);
-    EXPECT_EQ(show.timeline.wakeAt(), 11020 + 9000);
+    EXPECT_EQ(show.timeline.wakeAt(), 11020 + 8000);
 }
 
 // A picture that takes longer to decode than the shown one stays: the
@@ -166,7 +166,7 @@ TEST(ShowTimeline, ASlowDecodeDelaysTheChange) {
     EXPECT_EQ(show.timeline.phase(), ShowPhase::Transition);
     EXPECT_EQ(show.onScreen, (std::vector<int>{0, 1}));
     show.transitionDone(32000);
-    EXPECT_EQ(show.timeline.wakeAt(), 32000 + 9000);
+    EXPECT_EQ(show.timeline.wakeAt(), 32000 + 8000);
 }
 
 // Whatever the random effect, the changes follow one generator seeded
@@ -184,8 +184,10 @@ TEST(ShowTimeline, ChangesAreRepeatableFromTheSeed) {
             show.transitionDone(now += show.changes.back().milliseconds);
         }
         std::mt19937 rng(kSeed);
+        int previous = -1; // no change before the first
         for (const TransitionChoice& change : show.changes) {
-            const TransitionChoice expected = chooseTransition(transition, 2, rng);
+            const TransitionChoice expected = chooseTransition(transition, 2, rng, previous);
+            previous = expected.effect;
             EXPECT_EQ(change.effect, expected.effect);
             EXPECT_EQ(change.milliseconds, expected.milliseconds);
         }
