@@ -1,7 +1,7 @@
 #include "cli/CliBuild.h"
 
-#include "fitting/FitPicture.h"
 #include "cli/ProgressLine.h"
+#include "fitting/FitPicture.h"
 #include "project/BuildScreensaver.h"
 #include "project/FileNameText.h"
 #include "project/ProjectFile.h"

@@ -212,7 +212,7 @@ TZLBArchive::TFileBytesEvent bytesOfAll(const QStringList& fileList,
 // Progress names each picture as the list does, not by its fitted copy in
 // the build's private folder.
 std::function<void(const TBuildBytes&)> namedAsListed(const TBuildRequest& request,
-                                                       const TFitStep& fitted) {
+                                                      const TFitStep& fitted) {
     if (!request.OnBytes || fitted.ArchivePaths == request.Paths)
         return request.OnBytes;
     QHash<QString, QString> listed;
