@@ -1,5 +1,7 @@
 #include "PictureLoader.h"
 
+#include <showcore/ShowEntries.h>
+
 #include "FrameComposer.h"
 
 #include <decoders/PictureDecoder.h>
@@ -16,12 +18,9 @@ void PictureLoader::load(int token, int picture, QSize framePixels) {
     // The stated size comes from the file; reading is what would cost the
     // memory, so an entry no picture needs is skipped unread. The reader
     // never inflates past the stated size.
-    if (qint64(info.size) > decoders::kMaxPictureFileBytes) {
-        emit failed(token, QStringLiteral("%1: it claims %2 bytes, more than the %3 MiB a "
-                                          "picture may have")
-                               .arg(info.name)
-                               .arg(info.size)
-                               .arg(decoders::kMaxPictureFileBytes >> 20));
+    const std::string tooLarge = show::pictureSizeProblem(info.name.toStdString(), info.size);
+    if (!tooLarge.empty()) {
+        emit failed(token, QString::fromStdString(tooLarge));
         return;
     }
     QByteArray bytes;

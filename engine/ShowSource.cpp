@@ -1,6 +1,7 @@
 #include "ShowSource.h"
 
 #include <archive/ArchiveFormat.h>
+#include <showcore/ShowEntries.h>
 
 #include <QBuffer>
 #include <QFile>
@@ -43,22 +44,25 @@ ShowSource openShow(const QString& fileName) {
     show.archive = std::make_shared<const ArchiveReader>(fileName, ArchiveReader::Entries::Check);
     std::optional<ArchiveEntryInfo> optionsEntry;
     show.archive->forEachEntry([&](int index, const ArchiveEntryInfo& entry) {
-        if (index == 0 &&
-            entry.name.compare(QLatin1String("Options.ini"), Qt::CaseInsensitive) == 0)
+        switch (show::entryRole(index, entry.name.toStdString(), entry.size)) {
+        case show::EntryRole::Options:
             optionsEntry = entry;
-        else if (entry.size > 0) { // an empty entry is no picture
+            break;
+        case show::EntryRole::Picture:
             show.pictures.append(index);
             show.pictureEntries.append(entry);
+            break;
+        case show::EntryRole::Nothing:
+            break;
         }
     });
 
     // Without an Options.ini, or one that lists no pictures (its options
     // are then not read), the show runs as a project file that sets nothing.
     if (optionsEntry) {
-        if (optionsEntry->size > kMaxOptionsBytes)
-            refuse(fileName, QStringLiteral("\"Options.ini\" claims %1 bytes, far more than a "
-                                            "show's options ever take")
-                                 .arg(optionsEntry->size));
+        const std::string tooLarge = show::optionsSizeProblem(optionsEntry->size);
+        if (!tooLarge.empty())
+            refuse(fileName, QString::fromStdString(tooLarge));
         // A damaged Options.ini is no reason to withhold the pictures:
         // the show then runs with the defaults.
         try {

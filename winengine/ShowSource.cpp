@@ -1,28 +1,13 @@
 #include "ShowSource.h"
 
 #include <showcore/InputFile.h>
+#include <showcore/ShowEntries.h>
 
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace parvell::win {
-
-namespace {
-
-bool isOptionsName(std::string_view name) {
-    constexpr std::string_view options = "options.ini";
-    if (name.size() != options.size())
-        return false;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        const char c = name[i] >= 'A' && name[i] <= 'Z' ? char(name[i] - 'A' + 'a') : name[i];
-        if (c != options[i])
-            return false;
-    }
-    return true;
-}
-
-} // namespace
 
 std::shared_ptr<const ShowSource> openShowSource(const std::filesystem::path& file) {
     auto show = std::make_shared<ShowSource>();
@@ -31,20 +16,24 @@ std::shared_ptr<const ShowSource> openShowSource(const std::filesystem::path& fi
         std::make_unique<show::ArchiveReader>(file, show::ArchiveReader::Entries::Check);
     std::optional<show::ArchiveEntry> optionsEntry;
     show->archive->forEachEntry([&](int index, const show::ArchiveEntry& entry) {
-        if (index == 0 && isOptionsName(entry.name))
+        switch (show::entryRole(index, entry.name, entry.size)) {
+        case show::EntryRole::Options:
             optionsEntry = entry;
-        else if (entry.size > 0) {
+            break;
+        case show::EntryRole::Picture:
             show->pictures.push_back(index);
             show->pictureEntries.push_back(entry);
+            break;
+        case show::EntryRole::Nothing:
+            break;
         }
     });
     // Without an Options.ini the show runs as a project file that sets
     // nothing; a damaged one is no reason to withhold the pictures either.
     show->options = show::readShowOptions({});
-    if (optionsEntry && optionsEntry->size > show::kMaxOptionsBytes)
-        throw show::ArchiveError(show::pathText(file) + ": \"Options.ini\" claims " +
-                                 std::to_string(optionsEntry->size) +
-                                 " bytes, far more than a show's options ever take");
+    if (optionsEntry && !show::optionsSizeProblem(optionsEntry->size).empty())
+        throw show::ArchiveError(show::pathText(file) + ": " +
+                                 show::optionsSizeProblem(optionsEntry->size));
     if (optionsEntry) {
         try {
             std::string text;
@@ -60,10 +49,9 @@ std::shared_ptr<const ShowSource> openShowSource(const std::filesystem::path& fi
 
 std::vector<std::uint8_t> readPicture(const ShowSource& show, int picture) {
     const show::ArchiveEntry& entry = show.pictureEntries.at(std::size_t(picture));
-    if (std::int64_t(entry.size) > kMaxPictureFileBytes)
-        throw show::ArchiveError(
-            entry.name + ": it claims " + std::to_string(entry.size) + " bytes, more than the " +
-            std::to_string(kMaxPictureFileBytes >> 20) + " MiB a picture may have");
+    const std::string tooLarge = show::pictureSizeProblem(entry.name, entry.size);
+    if (!tooLarge.empty())
+        throw show::ArchiveError(tooLarge);
     std::vector<std::uint8_t> bytes;
     bytes.reserve(entry.size);
     show.archive->readEntryTo(

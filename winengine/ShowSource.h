@@ -25,13 +25,9 @@ struct ShowSource {
 // what is wrong) when there is none or it is damaged.
 std::shared_ptr<const ShowSource> openShowSource(const std::filesystem::path& file);
 
-// The most a picture entry may hold, as on Linux: a larger one is skipped
-// unread, since reading it is what would cost the memory.
-constexpr std::int64_t kMaxPictureFileBytes = std::int64_t(128) << 20;
-
 // Reads one picture's bytes (its size and CRC checked); throws
 // show::ArchiveError when the entry is damaged or larger than
-// kMaxPictureFileBytes.
+// show::kMaxPictureEntryBytes.
 std::vector<std::uint8_t> readPicture(const ShowSource& show, int picture);
 
 } // namespace parvell::win
