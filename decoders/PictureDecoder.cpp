@@ -151,4 +151,16 @@ QImage decodePictureFile(const QString& path, const QSize& fitInside, QString* e
     return decodePicture(bytes, path, fitInside, error);
 }
 
+QSize shownSize(const QByteArray& bytes, const QByteArray& format) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    reader.setAutoTransform(true);
+    QSize size = reader.size();
+    if (size.isValid() && (reader.transformation() & QImageIOHandler::TransformationRotate90))
+        size.transpose();
+    return size;
+}
+
 } // namespace parvell::decoders

@@ -32,6 +32,10 @@ QString lowerExtension(const QString& path);
 // or an empty array when there is no decoder for it.
 QByteArray formatForExtension(const QString& extension);
 
+// The size a picture of `format` shows at, turned by its EXIF orientation,
+// read from its header alone; invalid when the header does not say.
+QSize shownSize(const QByteArray& bytes, const QByteArray& format);
+
 // Decodes a picture held in memory with the decoder chosen by the
 // extension of fileName (the name need not exist on disk). When fitInside is
 // valid, a larger picture is scaled down while decoding to fit inside it,

@@ -12,15 +12,7 @@ QSize pictureSize(const QByteArray& bytes, const QString& name) {
     const QByteArray format = decoders::formatForExtension(decoders::lowerExtension(name));
     if (format.isEmpty())
         return {};
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format);
-    reader.setAutoTransform(true);
-    QSize size = reader.size();
-    if (size.isValid() && (reader.transformation() & QImageIOHandler::TransformationRotate90))
-        size.transpose();
-    return size;
+    return decoders::shownSize(bytes, format);
 }
 
 QImage composeFrame(const QImage& picture, const QSize& screen, const PlacementOptions& placement,

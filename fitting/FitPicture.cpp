@@ -37,20 +37,6 @@ std::optional<QByteArray> readPictureFile(const QString& path) {
     return bytes;
 }
 
-// The picture's size as shown (turned by its EXIF orientation), from its
-// header alone; invalid when the header does not say.
-QSize shownSize(const QByteArray& bytes, const QByteArray& format) {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format);
-    reader.setAutoTransform(true);
-    QSize size = reader.size();
-    if (size.isValid() && (reader.transformation() & QImageIOHandler::TransformationRotate90))
-        size.transpose();
-    return size;
-}
-
 // A kind the screensaver has no decoder for (a TIFF, say), by its content.
 QImage decodeOtherKind(const QByteArray& bytes, const QByteArray& format) {
     decoders::limitDecoderAllocations();
@@ -113,7 +99,7 @@ TFittedPicture fitPicture(const QString& path, const QSize& box, const QString& 
     const QByteArray format = ownFormat.isEmpty() ? formatByContent(*bytes) : ownFormat;
     if (format.isEmpty())
         return outcome(TFitOutcome::NotDecoded);
-    const QSize size = shownSize(*bytes, format);
+    const QSize size = decoders::shownSize(*bytes, format);
     if (size.isValid() && fitsInside(size, box))
         return outcome(TFitOutcome::AlreadyFits);
 

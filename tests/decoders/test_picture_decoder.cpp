@@ -2,6 +2,7 @@
 #include "decoders/PictureDecoder.h"
 #include "support/Sandbox.h"
 
+#include "support/ExifJpeg.h"
 #include <QBuffer>
 #include <QFile>
 #include <QImageWriter>
@@ -9,6 +10,7 @@
 #include <sys/stat.h>
 
 using namespace parvell::decoders;
+using parvell::test::withExifOrientation;
 
 namespace {
 
@@ -24,23 +26,6 @@ QImage solid(int w, int h, QColor colour = Qt::red) {
     QImage image(w, h, QImage::Format_RGB32);
     image.fill(colour);
     return image;
-}
-
-// Inserts an EXIF block with the given orientation right after the JPEG's
-// start marker.
-QByteArray withExifOrientation(QByteArray jpeg, quint16 orientation) {
-    QByteArray tiff("II*\0\x08\0\0\0", 8);
-    tiff += QByteArray("\x01\0", 2);                     // one entry
-    tiff += QByteArray("\x12\x01\x03\0\x01\0\0\0", 8);   // Orientation, SHORT, 1
-    tiff += char(orientation) + QByteArray("\0\0\0", 3); // value, padded
-    tiff += QByteArray(4, '\0');                         // no next IFD
-    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
-    const int length = payload.size() + 2;
-    QByteArray segment("\xFF\xE1", 2);
-    segment += char(length >> 8);
-    segment += char(length & 0xFF);
-    segment += payload;
-    return jpeg.insert(2, segment);
 }
 
 // Qt writes neither GIF nor Targa, so these two are made by hand.

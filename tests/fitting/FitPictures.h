@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QString>
 
+#include "support/ExifJpeg.h"
+
 // Pictures for the fitting tests, made with Qt.
 namespace parvell::test {
 
@@ -15,9 +17,5 @@ QImage drawnLike(int w, int h);
 QImage halfTransparent(int w, int h);
 
 QByteArray encoded(const QImage& image, const char* format, int quality = -1);
-
-// Inserts an EXIF block with the given orientation right after the JPEG's
-// start marker.
-QByteArray withExifOrientation(QByteArray jpeg, quint16 orientation);
 
 } // namespace parvell::test

@@ -111,6 +111,9 @@ bool WineSession::make(QString* why) {
 }
 
 WineSession::~WineSession() {
+    // A session that never made its prefix has no Wine processes to end.
+    if (!m_display || m_prefix.isEmpty())
+        return;
     // Ends every Wine process of this prefix, and its server.
     QProcess kill;
     kill.setProcessEnvironment(environment());

@@ -11,6 +11,7 @@
 
 #include <initializer_list>
 
+#include "support/ExifJpeg.h"
 #include <gtest/gtest.h>
 
 namespace parvell::test {
@@ -182,20 +183,7 @@ QByteArray jpegWithOrientation(const QImage& stored, int orientation) {
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);
     stored.save(&buffer, "JPEG", 95);
-    // A little-endian TIFF block with one entry, the orientation, put in an
-    // APP1 segment right after the start marker.
-    QByteArray tiff("II*\0\x08\0\0\0", 8);
-    tiff += QByteArray("\x01\0", 2);
-    tiff += QByteArray("\x12\x01\x03\0\x01\0\0\0", 8);
-    tiff += char(orientation) + QByteArray("\0\0\0", 3);
-    tiff += QByteArray(4, '\0');
-    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
-    const int length = payload.size() + 2;
-    QByteArray segment("\xFF\xE1", 2);
-    segment += char(length >> 8);
-    segment += char(length & 0xFF);
-    segment += payload;
-    return jpeg.insert(2, segment);
+    return withExifOrientation(jpeg, quint16(orientation));
 }
 
 } // namespace parvell::test
