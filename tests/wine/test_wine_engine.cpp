@@ -181,7 +181,9 @@ bool wholeScreenIs(const QImage& image, const QColor& color) {
 }
 
 TEST_F(WineEngineTest, MovesToTheNextPictureThroughATransition) {
-    TProjectOptions o = options(3, 0); // three seconds each, the first effect
+    // Six seconds each, so the change takes its longest (two seconds) and a
+    // loaded machine still puts frames of it on screen; the first effect.
+    TProjectOptions o = options(6, 0);
     o.Stretch = true;
     QImage red(192, 108, QImage::Format_RGB32), blue(192, 108, QImage::Format_RGB32);
     red.fill(kRed);
