@@ -1,5 +1,9 @@
 #include "BuildFixture.h"
 
+#include "cli/CliBuild.h"
+
+#include <QTextStream>
+
 #include "archive/ArchiveReader.h"
 #include "support/Sandbox.h"
 
@@ -50,4 +54,12 @@ ArchiveContents readArchive(const QString& file) {
 
 QStringList leftoverBuildFolders() {
     return QDir(QDir::tempPath()).entryList({"parvell-build-*"}, QDir::AllEntries | QDir::Hidden);
+}
+
+CliRun runBuild(const QStringList& args, const QString& stub) {
+    CliRun run;
+    QTextStream out(&run.out);
+    QTextStream err(&run.err);
+    run.status = parvell::cli::runBuild(args, stub, out, err);
+    return run;
 }

@@ -34,3 +34,11 @@ ArchiveContents readArchive(const QString& file);
 
 // Folders the builds of this process left in the temporary folder.
 QStringList leftoverBuildFolders();
+
+// `parvell --build ARGS` run in this process with the engine `stub`: its
+// exit status and what it printed.
+struct CliRun {
+    int status = -1;
+    QString out, err;
+};
+CliRun runBuild(const QStringList& args, const QString& stub);

@@ -16,22 +16,7 @@ using parvell::test::freshDir;
 using parvell::test::readFile;
 using parvell::test::writeFile;
 
-namespace {
-
-struct CliRun {
-    int status = -1;
-    QString out, err;
-};
-
-CliRun runBuild(const QStringList& args, const QString& stub) {
-    CliRun run;
-    QTextStream out(&run.out);
-    QTextStream err(&run.err);
-    run.status = parvell::cli::runBuild(args, stub, out, err);
-    return run;
-}
-
-} // namespace
+namespace {} // namespace
 
 TEST(BuildCommand, BuildsTheStoredOutputAndPrintsTheReport) {
     BuildFixture f;

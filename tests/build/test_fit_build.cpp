@@ -32,19 +32,6 @@ struct FitFixture : BuildFixture {
     QByteArray largeBytes, smallBytes;
 };
 
-struct CliRun {
-    int status = -1;
-    QString out, err;
-};
-
-CliRun runBuild(const QStringList& args, const QString& stub) {
-    CliRun run;
-    QTextStream out(&run.out);
-    QTextStream err(&run.err);
-    run.status = parvell::cli::runBuild(args, stub, out, err);
-    return run;
-}
-
 QProcess* startProgram(const QStringList& args) {
     auto* p = new QProcess;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -34,19 +34,6 @@ struct TwoEngines : BuildFixture {
     QByteArray windowsBytes;
 };
 
-struct CliRun {
-    int status = -1;
-    QString out, err;
-};
-
-CliRun runBuild(const QStringList& args, const QString& stub) {
-    CliRun run;
-    QTextStream out(&run.out);
-    QTextStream err(&run.err);
-    run.status = parvell::cli::runBuild(args, stub, out, err);
-    return run;
-}
-
 // The output is the engine's bytes followed by the project's archive.
 void expectBuiltWith(const TwoEngines& f, const QString& output, TScreensaverPlatform p,
                      const QByteArray& projectBytes) {
