@@ -118,6 +118,9 @@ bool GlRenderer::initialize(const GlFunctions& functions, std::string* error) {
         release();
         return false;
     }
+    // Made now rather than at the first caption or fade-in, which would
+    // then stall; a driver that cannot make it still shows the pictures.
+    makeOverlay();
     return true;
 }
 
@@ -510,6 +513,8 @@ void GlRenderer::renderFadeIn(float opacity, int width, int height, RgbColor bac
     if (!(opacity > 0.f) || m_old.texture == 0) {
         m_gl.Viewport(0, 0, width, height);
         m_gl.Disable(kBlend);
+        m_gl.Disable(kDepthTest);
+        m_gl.Disable(kScissorTest);
         m_gl.ClearColor(background.r / 255.f, background.g / 255.f, background.b / 255.f, 1.f);
         m_gl.Clear(kColorBufferBit);
         return;
