@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 namespace parvell::show {
 
@@ -30,7 +31,7 @@ Size scaleKeepingAspect(const Size& size, const Size& box, bool expand) {
         std::int64_t(box.height) * std::int64_t(size.width) / std::int64_t(size.height);
     const bool useHeight = expand ? widthAtBoxHeight >= box.width : widthAtBoxHeight <= box.width;
     const auto bounded = [](std::int64_t side) {
-        return int(std::min<std::int64_t>(side, kMaxScaledSide));
+        return int(std::min<std::int64_t>(side, std::numeric_limits<int>::max()));
     };
     if (useHeight)
         return {bounded(widthAtBoxHeight), box.height};

@@ -33,9 +33,9 @@ struct PlacementOptions {
 
 // The largest size of `size`'s aspect ratio that fits inside `box`
 // (`expand` false), or the smallest that covers it (`expand` true). Sides
-// are rounded down, and a side grown past kMaxScaledSide stops there (a
-// picture a pixel wide covering a screen); a side of 0 gives `box` itself.
-constexpr int kMaxScaledSide = 1 << 24;
+// are rounded down (as QSize::scaled rounds), and a side that would not
+// fit an int stops at its largest value (a picture a pixel wide covering
+// a screen); a side of 0 gives `box` itself.
 Size scaleKeepingAspect(const Size& size, const Size& box, bool expand);
 
 // Where a picture of `picture` pixels is drawn on a screen of `screen`

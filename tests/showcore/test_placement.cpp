@@ -55,51 +55,52 @@ TEST_P(PlacementTable, PlacesPicture) {
 
 const Size screen{1920, 1080};
 
-INSTANTIATE_TEST_SUITE_P(Sizes, PlacementTable,
-                         ::testing::Values(
-                             // Natural size, top-left or centred; larger pictures are cropped.
-                             PlaceCase{{800, 600}, screen, "", {0, 0, 800, 600}},
-                             PlaceCase{{800, 600}, screen, "C", {560, 240, 800, 600}},
-                             PlaceCase{{4000, 3000}, screen, "", {0, 0, 4000, 3000}},
-                             PlaceCase{{4000, 3000}, screen, "C", {-1040, -960, 4000, 3000}},
-                             PlaceCase{{801, 601}, screen, "C", {559, 239, 801, 601}},
-                             // AutoSize shrinks only what is larger than the screen.
-                             PlaceCase{{800, 600}, screen, "A", {0, 0, 800, 600}},
-                             PlaceCase{{800, 600}, screen, "AK", {0, 0, 800, 600}},
-                             PlaceCase{{4000, 3000}, screen, "AK", {0, 0, 1440, 1080}},
-                             PlaceCase{{4000, 3000}, screen, "AKC", {240, 0, 1440, 1080}},
-                             PlaceCase{{4000, 3000}, screen, "A", {0, 0, 1920, 1080}},
-                             PlaceCase{{4000, 500}, screen, "A", {0, 0, 1920, 500}},
-                             PlaceCase{{4000, 500}, screen, "AC", {0, 290, 1920, 500}},
-                             PlaceCase{{1920, 1080}, screen, "AK", {0, 0, 1920, 1080}},
-                             // Stretch fills the screen, letterboxed when the aspect is kept,
-                             // and enlarges small pictures too; it wins over AutoSize.
-                             PlaceCase{{800, 600}, screen, "S", {0, 0, 1920, 1080}},
-                             PlaceCase{{800, 600}, screen, "SK", {0, 0, 1440, 1080}},
-                             PlaceCase{{800, 600}, screen, "SKC", {240, 0, 1440, 1080}},
-                             PlaceCase{{1000, 200}, screen, "SKC", {0, 348, 1920, 384}},
-                             PlaceCase{{4000, 3000}, screen, "SA", {0, 0, 1920, 1080}},
-                             PlaceCase{{4000, 3000}, screen, "SAKC", {240, 0, 1440, 1080}},
-                             // Extreme shapes never vanish.
-                             PlaceCase{{10000, 1}, screen, "SK", {0, 0, 1920, 1}},
-                             // Portrait screen.
-                             PlaceCase{{1920, 1080}, Size{1080, 1920}, "SKC", {0, 656, 1080, 607}},
-                             // Fill covers the screen, cropping evenly, and wins over the rest:
-                             // wider pictures lose their sides, taller ones top and bottom;
-                             // small ones grow, large ones shrink.
-                             PlaceCase{{800, 600}, screen, "F", {0, -180, 1920, 1440}},
-                             PlaceCase{{800, 600}, screen, "FSKAC", {0, -180, 1920, 1440}},
-                             PlaceCase{{4000, 1000}, screen, "F", {-1200, 0, 4320, 1080}},
-                             PlaceCase{{1920, 1080}, screen, "F", {0, 0, 1920, 1080}},
-                             PlaceCase{{3840, 2160}, screen, "F", {0, 0, 1920, 1080}},
-                             PlaceCase{{1080, 1920}, screen, "F", {0, -1166, 1920, 3413}},
-                             PlaceCase{{801, 601}, screen, "F", {0, -180, 1920, 1440}},
-                             // A sliver covering the screen stops growing at a bound.
-                             PlaceCase{{1, 100000}, screen, "F", {0, -8388068, 1920, 1 << 24}},
-                             // Nothing to place.
-                             PlaceCase{{0, 0}, screen, "SKC", {}},
-                             PlaceCase{{0, 10}, screen, "F", {}},
-                             PlaceCase{{100, 100}, Size{}, "SKC", {}}));
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, PlacementTable,
+    ::testing::Values(
+        // Natural size, top-left or centred; larger pictures are cropped.
+        PlaceCase{{800, 600}, screen, "", {0, 0, 800, 600}},
+        PlaceCase{{800, 600}, screen, "C", {560, 240, 800, 600}},
+        PlaceCase{{4000, 3000}, screen, "", {0, 0, 4000, 3000}},
+        PlaceCase{{4000, 3000}, screen, "C", {-1040, -960, 4000, 3000}},
+        PlaceCase{{801, 601}, screen, "C", {559, 239, 801, 601}},
+        // AutoSize shrinks only what is larger than the screen.
+        PlaceCase{{800, 600}, screen, "A", {0, 0, 800, 600}},
+        PlaceCase{{800, 600}, screen, "AK", {0, 0, 800, 600}},
+        PlaceCase{{4000, 3000}, screen, "AK", {0, 0, 1440, 1080}},
+        PlaceCase{{4000, 3000}, screen, "AKC", {240, 0, 1440, 1080}},
+        PlaceCase{{4000, 3000}, screen, "A", {0, 0, 1920, 1080}},
+        PlaceCase{{4000, 500}, screen, "A", {0, 0, 1920, 500}},
+        PlaceCase{{4000, 500}, screen, "AC", {0, 290, 1920, 500}},
+        PlaceCase{{1920, 1080}, screen, "AK", {0, 0, 1920, 1080}},
+        // Stretch fills the screen, letterboxed when the aspect is kept,
+        // and enlarges small pictures too; it wins over AutoSize.
+        PlaceCase{{800, 600}, screen, "S", {0, 0, 1920, 1080}},
+        PlaceCase{{800, 600}, screen, "SK", {0, 0, 1440, 1080}},
+        PlaceCase{{800, 600}, screen, "SKC", {240, 0, 1440, 1080}},
+        PlaceCase{{1000, 200}, screen, "SKC", {0, 348, 1920, 384}},
+        PlaceCase{{4000, 3000}, screen, "SA", {0, 0, 1920, 1080}},
+        PlaceCase{{4000, 3000}, screen, "SAKC", {240, 0, 1440, 1080}},
+        // Extreme shapes never vanish.
+        PlaceCase{{10000, 1}, screen, "SK", {0, 0, 1920, 1}},
+        // Portrait screen.
+        PlaceCase{{1920, 1080}, Size{1080, 1920}, "SKC", {0, 656, 1080, 607}},
+        // Fill covers the screen, cropping evenly, and wins over the rest:
+        // wider pictures lose their sides, taller ones top and bottom;
+        // small ones grow, large ones shrink.
+        PlaceCase{{800, 600}, screen, "F", {0, -180, 1920, 1440}},
+        PlaceCase{{800, 600}, screen, "FSKAC", {0, -180, 1920, 1440}},
+        PlaceCase{{4000, 1000}, screen, "F", {-1200, 0, 4320, 1080}},
+        PlaceCase{{1920, 1080}, screen, "F", {0, 0, 1920, 1080}},
+        PlaceCase{{3840, 2160}, screen, "F", {0, 0, 1920, 1080}},
+        PlaceCase{{1080, 1920}, screen, "F", {0, -1166, 1920, 3413}},
+        PlaceCase{{801, 601}, screen, "F", {0, -180, 1920, 1440}},
+        // A sliver covering the screen grows as far as an int goes.
+        PlaceCase{{1, 100000}, screen, "F", {0, -95999460, 1920, 192000000}},
+        PlaceCase{{1, 2000000}, screen, "F", {0, -1073741283, 1920, 2147483647}},
+        // Nothing to place.
+        PlaceCase{{0, 0}, screen, "SKC", {}}, PlaceCase{{0, 10}, screen, "F", {}},
+        PlaceCase{{100, 100}, Size{}, "SKC", {}}));
 
 TEST(DecodeBound, ScalesDownOnlyWhatWillBeShrunk) {
     // Shown at natural size: decode as it is.
