@@ -9,10 +9,10 @@
 #include "RasterSlideWindow.h"
 #include "ShowController.h"
 #include "ShowSource.h"
+#include "StartTrace.h"
 #include "TransitionRenderer.h"
 #include "Transitions.h"
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
@@ -31,10 +31,6 @@ namespace {
 // How long a message stays when the screensaver cannot run, unless the
 // user dismisses it first.
 constexpr int kMessageMilliseconds = 4000;
-
-bool statsWanted() {
-    return qEnvironmentVariableIsSet("PARVELL_ENGINE_STATS");
-}
 
 void say(const QString& text) {
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
@@ -107,21 +103,6 @@ std::unique_ptr<SlideSurface> makeSurface(bool gl, const QColor& background) {
     return window;
 }
 
-// Says how long starting took up to each stage, when the statistics are
-// asked for.
-class StartClock {
-public:
-    StartClock() { m_timer.start(); }
-    void stage(const char* what) const {
-        if (statsWanted())
-            std::fprintf(stderr, "parvell-engine: %s after %lld ms\n", what,
-                         static_cast<long long>(m_timer.elapsed()));
-    }
-
-private:
-    QElapsedTimer m_timer;
-};
-
 // Everything one run of the show is made of. Taking it down hides the
 // windows first and ends every controller before its surface.
 struct RunningShow {
@@ -163,10 +144,10 @@ std::unique_ptr<EmbedHost> openHost(const EngineArgs& args, QString* message) {
     return nullptr;
 }
 
-bool chooseOpenGl(const StartClock& clock) {
+bool chooseOpenGl() {
     QString why;
     const bool gl = openGlUsable(&why);
-    clock.stage("OpenGL probed");
+    traceStage("OpenGL probed");
     if (!gl)
         say(QStringLiteral("OpenGL is not available (%1); the show runs with plain cuts.")
                 .arg(why));
@@ -233,8 +214,7 @@ void showDamage(RunningShow& show, const QString& message) {
 
 // Runs the show until it ends, checking the whole archive once behind its
 // back; returns the exit status.
-int runWithArchiveCheck(const EngineArgs& args, RunningShow& show, InputGuard& guard,
-                        const StartClock& clock) {
+int runWithArchiveCheck(const EngineArgs& args, RunningShow& show, InputGuard& guard) {
     ArchiveVerifier verifier(show.source->archive);
     const int messageMs = args.mode == EngineArgs::Mode::Embedded ? 0 : kMessageMilliseconds;
     // Set on the main thread once the check finds damage: however the show
@@ -262,9 +242,8 @@ int runWithArchiveCheck(const EngineArgs& args, RunningShow& show, InputGuard& g
             checking->start(QThread::LowPriority);
         }
     };
-    show.surfaces.front()->firstFramePresented = [&clock, startChecking] {
-        clock.stage("first frame on screen");
-        std::fflush(stderr);
+    show.surfaces.front()->firstFramePresented = [startChecking] {
+        traceStage("first frame on screen");
         startChecking();
     };
     QTimer::singleShot(3000, qApp, startChecking);
@@ -308,7 +287,7 @@ int runEngine(const EngineArgs& args, const QString& ownFile) {
     if (args.mode == Mode::About)
         return runAbout(ownFile);
 
-    const StartClock clock;
+    traceStage("engine started");
     QString error;
     std::shared_ptr<const ShowSource> source = openOwnShow(ownFile, &error);
     if (!source)
@@ -316,16 +295,18 @@ int runEngine(const EngineArgs& args, const QString& ownFile) {
     std::unique_ptr<EmbedHost> host;
     if (args.mode == Mode::Embedded && !(host = openHost(args, &error)))
         return failWithMessage(args, error);
-    clock.stage("archive opened");
-    const bool gl = chooseOpenGl(clock);
+    traceStage("archive opened");
+    const bool gl = chooseOpenGl();
 
     InputGuard guard(args.mode == Mode::FullScreen ? InputGuard::Kind::Screensaver
                                                    : InputGuard::Kind::Window);
     RunningShow show;
     show.source = source;
     show.surfaces = makeSurfaces(args, gl, source->background, guard, host.get());
+    traceStage("windows made");
     startShows(args, show);
-    return runWithArchiveCheck(args, show, guard, clock);
+    traceStage("windows shown, first picture asked for");
+    return runWithArchiveCheck(args, show, guard);
 }
 
 } // namespace parvell::engine

@@ -1,5 +1,7 @@
 #include "FrameComposer.h"
 
+#include "StartTrace.h"
+
 #include <decoders/PictureDecoder.h>
 
 #include <QBuffer>
@@ -78,6 +80,8 @@ QImage composePictureFrame(const QByteArray& bytes, const QString& name, const Q
     QImage picture = decoders::decodePicture(bytes, name, bound, error);
     if (picture.isNull())
         return {};
+    traceStage("decoded %dx%d of %dx%d (format %d)", picture.width(), picture.height(),
+               natural.width(), natural.height(), int(picture.format()));
     if (natural.isValid() && picture.size() != natural) {
         // Placement goes by the picture's own size, not the decoded one:
         // scale the decoded pixels into the rectangle the original takes.

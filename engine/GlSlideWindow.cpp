@@ -1,5 +1,7 @@
 #include "GlSlideWindow.h"
 
+#include "StartTrace.h"
+
 #include <QTimer>
 
 #include <cstdio>
@@ -31,8 +33,10 @@ QSize GlSlideWindow::framePixels() const {
 }
 
 void GlSlideWindow::initializeGL() {
+    traceStage("OpenGL context made");
     QString error;
     m_glReady = m_renderer.initialize(&error);
+    traceStage("plain picture's shader compiled");
     if (!m_glReady)
         std::fprintf(stderr, "OpenGL drawing failed (%s); showing plain cuts.\n",
                      qPrintable(error.left(300)));
@@ -77,8 +81,12 @@ void GlSlideWindow::finishTransition() {
 
 void GlSlideWindow::paintGL() {
     if (!m_uploadOld.isNull()) {
+        if (!m_presented)
+            traceStage("first paint with a picture");
         m_renderer.setOld(m_uploadOld);
         m_uploadOld = {};
+        if (!m_presented)
+            traceStage("first picture uploaded");
     }
     if (!m_uploadNew.isNull()) {
         // The first frame of a transition pays for the compile and the

@@ -3,6 +3,7 @@
 #include <showcore/ShowEntries.h>
 
 #include "FrameComposer.h"
+#include "StartTrace.h"
 
 #include <decoders/PictureDecoder.h>
 
@@ -34,6 +35,7 @@ void PictureLoader::load(int token, int picture, QSize framePixels) {
         emit failed(token, QString::fromUtf8(e.what()));
         return;
     }
+    traceStage("picture %d read, %lld bytes", picture, static_cast<long long>(bytes.size()));
     QString error;
     QImage frame = composePictureFrame(bytes, info.name, framePixels, m_show->placement,
                                        m_show->background, &error);
@@ -43,6 +45,7 @@ void PictureLoader::load(int token, int picture, QSize framePixels) {
                                            : error);
         return;
     }
+    traceStage("picture %d composed, %dx%d", picture, frame.width(), frame.height());
     emit loaded(token, frame);
 }
 
