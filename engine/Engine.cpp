@@ -14,7 +14,6 @@
 #include "Transitions.h"
 
 #include <QGuiApplication>
-#include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QScreen>
 #include <QThread>
@@ -186,18 +185,37 @@ std::vector<std::unique_ptr<SlideSurface>> makeSurfaces(const EngineArgs& args, 
     return surfaces;
 }
 
-// Shows every surface and starts a show on each, once all are up.
+// Full screen, each screen's show starts before anything is on screen, so
+// that the first pictures decode while the windows and OpenGL are made.
+// Elsewhere the window's size is only known once it is made.
+void startEarly(const EngineArgs& args, RunningShow& show) {
+    if (args.mode != EngineArgs::Mode::FullScreen)
+        return;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        auto controller = std::make_unique<ShowController>(show.source, nullptr);
+        controller->start((QSizeF(screen->size()) * screen->devicePixelRatio()).toSize());
+        show.controllers.push_back(std::move(controller));
+    }
+}
+
+// Shows every surface and gives each its show, once all are up.
 void startShows(const EngineArgs& args, RunningShow& show) {
-    for (auto& surface : show.surfaces) {
+    const bool early = !show.controllers.empty();
+    for (std::size_t i = 0; i < show.surfaces.size(); ++i) {
+        SlideSurface* surface = show.surfaces[i].get();
         QWindow* w = surface->window();
         if (args.mode == EngineArgs::Mode::FullScreen)
             w->showFullScreen();
         else
             w->show();
-        show.controllers.push_back(std::make_unique<ShowController>(show.source, surface.get()));
+        if (early && i < show.controllers.size())
+            show.controllers[i]->attach(surface);
+        else
+            show.controllers.push_back(std::make_unique<ShowController>(show.source, surface));
     }
-    for (auto& c : show.controllers)
-        c->start();
+    if (!early)
+        for (auto& c : show.controllers)
+            c->start();
 }
 
 // The check found damage: the pictures stop and every screen says so.
@@ -258,26 +276,16 @@ int runWithArchiveCheck(const EngineArgs& args, RunningShow& show, InputGuard& g
 } // namespace
 
 bool openGlUsable(QString* why) {
+    // Only whether a context can be had: loading the driver is most of the
+    // cost and the window's context then finds it loaded. Should our
+    // shaders fail in the window after all, it draws its frames without
+    // them (GlSlideWindow).
     QOpenGLContext context;
     if (!context.create()) {
         *why = QStringLiteral("no OpenGL context can be created");
         return false;
     }
-    QOffscreenSurface surface;
-    surface.setFormat(context.format());
-    surface.create();
-    if (!context.makeCurrent(&surface)) {
-        *why = QStringLiteral("the OpenGL context cannot be used");
-        return false;
-    }
-    bool ok = false;
-    {
-        TransitionRenderer probe;
-        ok = probe.initialize(why);
-        probe.release();
-    }
-    context.doneCurrent();
-    return ok;
+    return true;
 }
 
 int runEngine(const EngineArgs& args, const QString& ownFile) {
@@ -296,16 +304,17 @@ int runEngine(const EngineArgs& args, const QString& ownFile) {
     if (args.mode == Mode::Embedded && !(host = openHost(args, &error)))
         return failWithMessage(args, error);
     traceStage("archive opened");
-    const bool gl = chooseOpenGl();
 
     InputGuard guard(args.mode == Mode::FullScreen ? InputGuard::Kind::Screensaver
                                                    : InputGuard::Kind::Window);
     RunningShow show;
     show.source = source;
+    startEarly(args, show);
+    const bool gl = chooseOpenGl();
     show.surfaces = makeSurfaces(args, gl, source->background, guard, host.get());
     traceStage("windows made");
     startShows(args, show);
-    traceStage("windows shown, first picture asked for");
+    traceStage("windows shown");
     return runWithArchiveCheck(args, show, guard);
 }
 

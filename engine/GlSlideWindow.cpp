@@ -2,6 +2,8 @@
 
 #include "StartTrace.h"
 
+#include <QOpenGLPaintDevice>
+#include <QPainter>
 #include <QTimer>
 
 #include <cstdio>
@@ -13,8 +15,7 @@ GlSlideWindow::GlSlideWindow(const QColor& background, QWindow* parent)
     connect(this, &QOpenGLWindow::frameSwapped, this, [this] {
         if (!m_presented && m_hasOld && m_uploadOld.isNull()) {
             m_presented = true;
-            if (firstFramePresented)
-                firstFramePresented();
+            notifyFirstFramePresented();
         }
     });
 }
@@ -79,7 +80,29 @@ void GlSlideWindow::finishTransition() {
     });
 }
 
+void GlSlideWindow::paintWithoutShaders() {
+    if (!m_uploadOld.isNull())
+        m_plainFrame = std::exchange(m_uploadOld, {});
+    if (!m_uploadNew.isNull())
+        m_plainFrame = std::exchange(m_uploadNew, {});
+    const QSize pixels = framePixels();
+    QOpenGLPaintDevice device(pixels);
+    QPainter painter(&device);
+    painter.fillRect(QRect(QPoint(0, 0), pixels), m_background);
+    if (!m_plainFrame.isNull())
+        painter.drawImage(QRect(QPoint(0, 0), pixels), m_plainFrame);
+    painter.end();
+    if (m_transitioning) {
+        m_effect = -1;
+        finishTransition();
+    }
+}
+
 void GlSlideWindow::paintGL() {
+    if (!m_glReady) {
+        paintWithoutShaders();
+        return;
+    }
     if (!m_uploadOld.isNull()) {
         if (!m_presented)
             traceStage("first paint with a picture");

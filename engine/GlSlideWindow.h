@@ -36,6 +36,9 @@ protected:
 
 private:
     void finishTransition();
+    // Our shaders failed in this context: frames are drawn with Qt's own
+    // painting, changes are cuts.
+    void paintWithoutShaders();
 
     QColor m_background;
     TransitionRenderer m_renderer;
@@ -48,6 +51,7 @@ private:
     QElapsedTimer m_clock;
     Stats m_stats;
     bool m_presented = false;
+    QImage m_plainFrame; // only without shaders
 };
 
 } // namespace parvell::engine

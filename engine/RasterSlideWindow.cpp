@@ -36,10 +36,7 @@ void RasterSlideWindow::paintEvent(QPaintEvent*) {
     painter.drawImage(QRectF(QPointF(0, 0), QSizeF(size())), m_frame);
     if (!m_presented) {
         m_presented = true;
-        QTimer::singleShot(0, this, [this] {
-            if (firstFramePresented)
-                firstFramePresented();
-        });
+        QTimer::singleShot(0, this, [this] { notifyFirstFramePresented(); });
     }
 }
 

@@ -25,8 +25,18 @@ public:
     virtual void startTransition(const QImage& next, int effect, int milliseconds) = 0;
 
     std::function<void()> transitionDone;
-    // Called once, when the first frame shown has reached the screen.
+    // Called once, when the first frame shown has reached the screen: the
+    // show's own hook, then the engine's.
+    std::function<void()> firstFrameShown;
     std::function<void()> firstFramePresented;
+
+protected:
+    void notifyFirstFramePresented() {
+        if (firstFrameShown)
+            firstFrameShown();
+        if (firstFramePresented)
+            firstFramePresented();
+    }
 };
 
 } // namespace parvell::engine

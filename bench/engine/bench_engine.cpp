@@ -208,8 +208,7 @@ FirstPictureRun timeFirstPicture(const QString& file) {
     while (!done && clock.elapsed() < 60000 && engine.state() != QProcess::NotRunning) {
         engine.waitForReadyRead(2);
         pending += engine.readAllStandardError();
-        for (qsizetype nl; !done && (nl = pending.indexOf('\n')) >= 0;
-             pending.remove(0, nl + 1)) {
+        for (qsizetype nl; !done && (nl = pending.indexOf('\n')) >= 0; pending.remove(0, nl + 1)) {
             const QByteArray line = pending.left(nl);
             static const QByteArray kPrefix("parvell-engine: "), kAfter(" after ");
             const qsizetype after = line.lastIndexOf(kAfter);

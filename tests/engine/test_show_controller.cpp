@@ -31,7 +31,11 @@ public:
 
     QWindow* window() override { return &m_window; }
     QSize framePixels() const override { return m_window.size(); }
-    void showFrame(const QImage& frame) override { frames.append(frame); }
+    void showFrame(const QImage& frame) override {
+        frames.append(frame);
+        if (frames.size() == 1)
+            notifyFirstFramePresented();
+    }
     void startTransition(const QImage& next, int effect, int milliseconds) override {
         frames.append(next);
         changes.push_back({effect, milliseconds});
