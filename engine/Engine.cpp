@@ -7,6 +7,7 @@
 #include "InputGuard.h"
 #include "MessageWindow.h"
 #include "RasterSlideWindow.h"
+#include "ScreenPlan.h"
 #include "ShowController.h"
 #include "ShowSource.h"
 #include "StartTrace.h"
@@ -14,6 +15,8 @@
 #include "Transitions.h"
 
 #include <QGuiApplication>
+#include <showcore/PanZoom.h>
+
 #include <QOpenGLContext>
 #include <QScreen>
 #include <QThread>
@@ -21,6 +24,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace parvell::engine {
@@ -86,10 +90,12 @@ int runAbout(const QString& ownFile) {
     return QGuiApplication::exec();
 }
 
-std::unique_ptr<SlideSurface> makeSurface(bool gl, const QColor& background) {
+std::unique_ptr<SlideSurface> makeSurface(bool gl, const ShowSource& source) {
+    const QColor& background = source.background;
     if (!gl)
         return std::make_unique<RasterSlideWindow>(background);
     auto window = std::make_unique<GlSlideWindow>(background);
+    window->setPanZoom(source.options.panZoom, show::panZoomSpanMilliseconds(source.showSeconds));
     if (statsWanted()) {
         window->transitionMeasured = [](int effect, GlSlideWindow::Stats s) {
             const double fps = s.milliseconds > 0 ? s.frames * 1000.0 / s.milliseconds : 0;
@@ -156,12 +162,12 @@ bool chooseOpenGl() {
 // Full screen: one surface on every screen. Otherwise one, in a window of
 // its own or inside `host`.
 std::vector<std::unique_ptr<SlideSurface>> makeSurfaces(const EngineArgs& args, bool gl,
-                                                        const QColor& background, InputGuard& guard,
+                                                        const ShowSource& source, InputGuard& guard,
                                                         EmbedHost* host) {
     std::vector<std::unique_ptr<SlideSurface>> surfaces;
     if (args.mode == EngineArgs::Mode::FullScreen) {
         for (QScreen* screen : QGuiApplication::screens()) {
-            auto surface = makeSurface(gl, background);
+            auto surface = makeSurface(gl, source);
             QWindow* w = surface->window();
             w->setScreen(screen);
             w->setGeometry(screen->geometry());
@@ -172,7 +178,7 @@ std::vector<std::unique_ptr<SlideSurface>> makeSurfaces(const EngineArgs& args, 
         }
         return surfaces;
     }
-    auto surface = makeSurface(gl, background);
+    auto surface = makeSurface(gl, source);
     QWindow* w = surface->window();
     w->setTitle(QStringLiteral("Parvell slideshow"));
     if (args.mode == EngineArgs::Mode::Window) {
@@ -191,8 +197,14 @@ std::vector<std::unique_ptr<SlideSurface>> makeSurfaces(const EngineArgs& args, 
 void startEarly(const EngineArgs& args, RunningShow& show) {
     if (args.mode != EngineArgs::Mode::FullScreen)
         return;
-    for (QScreen* screen : QGuiApplication::screens()) {
-        auto controller = std::make_unique<ShowController>(show.source, nullptr);
+    const quint32 seed = std::random_device{}();
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    for (int k = 0; k < screens.size(); ++k) {
+        QScreen* screen = screens[k];
+        const ScreenPlan plan =
+            planForScreen(k, seed, show.source->options.ownPicturePerScreen, show.source->random);
+        auto controller = std::make_unique<ShowController>(show.source, nullptr, plan.seed);
+        controller->skipPictures(plan.skip);
         controller->start((QSizeF(screen->size()) * screen->devicePixelRatio()).toSize());
         show.controllers.push_back(std::move(controller));
     }
@@ -311,7 +323,7 @@ int runEngine(const EngineArgs& args, const QString& ownFile) {
     show.source = source;
     startEarly(args, show);
     const bool gl = chooseOpenGl();
-    show.surfaces = makeSurfaces(args, gl, source->background, guard, host.get());
+    show.surfaces = makeSurfaces(args, gl, *source, guard, host.get());
     traceStage("windows made");
     startShows(args, show);
     traceStage("windows shown");

@@ -100,6 +100,11 @@ void ShowController::syncFrameSize() {
     m_timeline.setFrameSize({pixels.width(), pixels.height()});
 }
 
+void ShowController::skipPictures(int count) {
+    for (int i = 0; i < count && m_order.count() > 0; ++i)
+        m_order.next();
+}
+
 void ShowController::start(QSize framePixels) {
     m_startPixels = framePixels;
     syncFrameSize();
@@ -114,7 +119,7 @@ void ShowController::stop() {
     m_heldRequest.reset();
 }
 
-void ShowController::draw(const show::ShowStep& step, const QImage& arrived) {
+void ShowController::draw(const show::ShowStep& step, const Slide& arrived) {
     using Draw = show::ShowStep::Draw;
     if (!m_surface) {
         if (step.draw != Draw::Nothing)
@@ -126,7 +131,7 @@ void ShowController::draw(const show::ShowStep& step, const QImage& arrived) {
         m_surface->showFrame(arrived);
         break;
     case Draw::StartTransition:
-        m_surface->startTransition(std::exchange(m_nextFrame, {}), step.change.effect,
+        m_surface->startTransition(std::exchange(m_nextFrame, Slide()), step.change.effect,
                                    step.change.milliseconds);
         break;
     case Draw::ShowMessage:
@@ -139,7 +144,7 @@ void ShowController::draw(const show::ShowStep& step, const QImage& arrived) {
     }
 }
 
-void ShowController::apply(const show::ShowStep& step, const QImage& arrived) {
+void ShowController::apply(const show::ShowStep& step, const Slide& arrived) {
     if (step.keepArrived)
         m_nextFrame = arrived;
     draw(step, arrived);
@@ -151,9 +156,9 @@ void ShowController::apply(const show::ShowStep& step, const QImage& arrived) {
         m_wake.stop();
 }
 
-void ShowController::onLoaded(int token, const QImage& frame) {
+void ShowController::onLoaded(int token, const Slide& slide) {
     syncFrameSize();
-    apply(m_timeline.pictureReady(token, true, now()), frame);
+    apply(m_timeline.pictureReady(token, true, now()), slide);
 }
 
 void ShowController::onFailed(int token, const QString& message) {

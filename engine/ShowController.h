@@ -2,6 +2,7 @@
 
 #include "ShowOrder.h"
 #include "ShowSource.h"
+#include "Slide.h"
 
 #include "showcore/ShowTimeline.h"
 
@@ -44,6 +45,8 @@ public:
     // surface exists, the first picture decodes while the window and its
     // OpenGL are made; whatever is to be drawn meanwhile waits for attach().
     void start(QSize framePixels = {});
+    // Before start(): the first `count` pictures are passed over.
+    void skipPictures(int count);
     void attach(SlideSurface* surface);
     // Stops changing pictures (the archive turned out to be damaged).
     void stop();
@@ -62,17 +65,18 @@ private:
     public:
         Order(int count, bool random, quint32 seed) : m_order(count, random, seed) {}
         int next() override { return m_order.next(); }
+        int count() const { return m_order.count(); }
         bool remove(int picture) override { return m_order.remove(picture); }
 
     private:
         ShowOrder m_order;
     };
 
-    void apply(const show::ShowStep& step, const QImage& arrived = {});
-    void draw(const show::ShowStep& step, const QImage& arrived);
+    void apply(const show::ShowStep& step, const Slide& arrived = {});
+    void draw(const show::ShowStep& step, const Slide& arrived);
     void requestLoad(const show::LoadRequest& request);
     void onFirstFramePresented();
-    void onLoaded(int token, const QImage& frame);
+    void onLoaded(int token, const Slide& slide);
     void onFailed(int token, const QString& message);
     void onTransitionDone();
     void onSizeSettled();
@@ -93,7 +97,7 @@ private:
     // shown picture's time is up.
     QTimer m_wake;
     // The next picture, decoded, until its change starts.
-    QImage m_nextFrame;
+    Slide m_nextFrame;
     // After the window changes size the shown picture is made again for
     // the new size, once the size has settled and nothing else is being
     // loaded.
@@ -101,7 +105,7 @@ private:
     // Before a surface is attached: the size frames are made at, and the
     // last thing to draw.
     QSize m_startPixels;
-    std::optional<std::pair<show::ShowStep, QImage>> m_pendingDraw;
+    std::optional<std::pair<show::ShowStep, Slide>> m_pendingDraw;
     // Until the first picture is on screen nothing else is decoded: on a
     // machine of few cores it would take the processor from the first
     // picture's way to the screen. The request waits here.
