@@ -7,14 +7,16 @@
 #include "InputGuard.h"
 #include "MessageWindow.h"
 #include "RasterSlideWindow.h"
+#include "ScreenPlan.h"
 #include "ShowController.h"
 #include "ShowSource.h"
+#include "StartTrace.h"
 #include "TransitionRenderer.h"
 #include "Transitions.h"
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QOffscreenSurface>
+#include <showcore/PanZoom.h>
+
 #include <QOpenGLContext>
 #include <QScreen>
 #include <QThread>
@@ -22,6 +24,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace parvell::engine {
@@ -31,10 +34,6 @@ namespace {
 // How long a message stays when the screensaver cannot run, unless the
 // user dismisses it first.
 constexpr int kMessageMilliseconds = 4000;
-
-bool statsWanted() {
-    return qEnvironmentVariableIsSet("PARVELL_ENGINE_STATS");
-}
 
 void say(const QString& text) {
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
@@ -91,10 +90,12 @@ int runAbout(const QString& ownFile) {
     return QGuiApplication::exec();
 }
 
-std::unique_ptr<SlideSurface> makeSurface(bool gl, const QColor& background) {
+std::unique_ptr<SlideSurface> makeSurface(bool gl, const ShowSource& source) {
+    const QColor& background = source.background;
     if (!gl)
         return std::make_unique<RasterSlideWindow>(background);
     auto window = std::make_unique<GlSlideWindow>(background);
+    window->setPanZoom(source.options.panZoom, show::panZoomSpanMilliseconds(source.showSeconds));
     if (statsWanted()) {
         window->transitionMeasured = [](int effect, GlSlideWindow::Stats s) {
             const double fps = s.milliseconds > 0 ? s.frames * 1000.0 / s.milliseconds : 0;
@@ -106,21 +107,6 @@ std::unique_ptr<SlideSurface> makeSurface(bool gl, const QColor& background) {
     }
     return window;
 }
-
-// Says how long starting took up to each stage, when the statistics are
-// asked for.
-class StartClock {
-public:
-    StartClock() { m_timer.start(); }
-    void stage(const char* what) const {
-        if (statsWanted())
-            std::fprintf(stderr, "parvell-engine: %s after %lld ms\n", what,
-                         static_cast<long long>(m_timer.elapsed()));
-    }
-
-private:
-    QElapsedTimer m_timer;
-};
 
 // Everything one run of the show is made of. Taking it down hides the
 // windows first and ends every controller before its surface.
@@ -163,10 +149,10 @@ std::unique_ptr<EmbedHost> openHost(const EngineArgs& args, QString* message) {
     return nullptr;
 }
 
-bool chooseOpenGl(const StartClock& clock) {
+bool chooseOpenGl() {
     QString why;
     const bool gl = openGlUsable(&why);
-    clock.stage("OpenGL probed");
+    traceStage("OpenGL probed");
     if (!gl)
         say(QStringLiteral("OpenGL is not available (%1); the show runs with plain cuts.")
                 .arg(why));
@@ -176,12 +162,12 @@ bool chooseOpenGl(const StartClock& clock) {
 // Full screen: one surface on every screen. Otherwise one, in a window of
 // its own or inside `host`.
 std::vector<std::unique_ptr<SlideSurface>> makeSurfaces(const EngineArgs& args, bool gl,
-                                                        const QColor& background, InputGuard& guard,
+                                                        const ShowSource& source, InputGuard& guard,
                                                         EmbedHost* host) {
     std::vector<std::unique_ptr<SlideSurface>> surfaces;
     if (args.mode == EngineArgs::Mode::FullScreen) {
         for (QScreen* screen : QGuiApplication::screens()) {
-            auto surface = makeSurface(gl, background);
+            auto surface = makeSurface(gl, source);
             QWindow* w = surface->window();
             w->setScreen(screen);
             w->setGeometry(screen->geometry());
@@ -192,7 +178,7 @@ std::vector<std::unique_ptr<SlideSurface>> makeSurfaces(const EngineArgs& args, 
         }
         return surfaces;
     }
-    auto surface = makeSurface(gl, background);
+    auto surface = makeSurface(gl, source);
     QWindow* w = surface->window();
     w->setTitle(QStringLiteral("Parvell slideshow"));
     if (args.mode == EngineArgs::Mode::Window) {
@@ -205,18 +191,43 @@ std::vector<std::unique_ptr<SlideSurface>> makeSurfaces(const EngineArgs& args, 
     return surfaces;
 }
 
-// Shows every surface and starts a show on each, once all are up.
+// Full screen, each screen's show starts before anything is on screen, so
+// that the first pictures decode while the windows and OpenGL are made.
+// Elsewhere the window's size is only known once it is made.
+void startEarly(const EngineArgs& args, RunningShow& show) {
+    if (args.mode != EngineArgs::Mode::FullScreen)
+        return;
+    const quint32 seed = std::random_device{}();
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    for (int k = 0; k < screens.size(); ++k) {
+        QScreen* screen = screens[k];
+        const ScreenPlan plan =
+            planForScreen(k, seed, show.source->options.ownPicturePerScreen, show.source->random);
+        auto controller = std::make_unique<ShowController>(show.source, nullptr, plan.seed);
+        controller->skipPictures(plan.skip);
+        controller->start((QSizeF(screen->size()) * screen->devicePixelRatio()).toSize());
+        show.controllers.push_back(std::move(controller));
+    }
+}
+
+// Shows every surface and gives each its show, once all are up.
 void startShows(const EngineArgs& args, RunningShow& show) {
-    for (auto& surface : show.surfaces) {
+    const bool early = !show.controllers.empty();
+    for (std::size_t i = 0; i < show.surfaces.size(); ++i) {
+        SlideSurface* surface = show.surfaces[i].get();
         QWindow* w = surface->window();
         if (args.mode == EngineArgs::Mode::FullScreen)
             w->showFullScreen();
         else
             w->show();
-        show.controllers.push_back(std::make_unique<ShowController>(show.source, surface.get()));
+        if (early && i < show.controllers.size())
+            show.controllers[i]->attach(surface);
+        else
+            show.controllers.push_back(std::make_unique<ShowController>(show.source, surface));
     }
-    for (auto& c : show.controllers)
-        c->start();
+    if (!early)
+        for (auto& c : show.controllers)
+            c->start();
 }
 
 // The check found damage: the pictures stop and every screen says so.
@@ -233,8 +244,7 @@ void showDamage(RunningShow& show, const QString& message) {
 
 // Runs the show until it ends, checking the whole archive once behind its
 // back; returns the exit status.
-int runWithArchiveCheck(const EngineArgs& args, RunningShow& show, InputGuard& guard,
-                        const StartClock& clock) {
+int runWithArchiveCheck(const EngineArgs& args, RunningShow& show, InputGuard& guard) {
     ArchiveVerifier verifier(show.source->archive);
     const int messageMs = args.mode == EngineArgs::Mode::Embedded ? 0 : kMessageMilliseconds;
     // Set on the main thread once the check finds damage: however the show
@@ -262,9 +272,8 @@ int runWithArchiveCheck(const EngineArgs& args, RunningShow& show, InputGuard& g
             checking->start(QThread::LowPriority);
         }
     };
-    show.surfaces.front()->firstFramePresented = [&clock, startChecking] {
-        clock.stage("first frame on screen");
-        std::fflush(stderr);
+    show.surfaces.front()->firstFramePresented = [startChecking] {
+        traceStage("first frame on screen");
         startChecking();
     };
     QTimer::singleShot(3000, qApp, startChecking);
@@ -279,26 +288,16 @@ int runWithArchiveCheck(const EngineArgs& args, RunningShow& show, InputGuard& g
 } // namespace
 
 bool openGlUsable(QString* why) {
+    // Only whether a context can be had: loading the driver is most of the
+    // cost and the window's context then finds it loaded. Should our
+    // shaders fail in the window after all, it draws its frames without
+    // them (GlSlideWindow).
     QOpenGLContext context;
     if (!context.create()) {
         *why = QStringLiteral("no OpenGL context can be created");
         return false;
     }
-    QOffscreenSurface surface;
-    surface.setFormat(context.format());
-    surface.create();
-    if (!context.makeCurrent(&surface)) {
-        *why = QStringLiteral("the OpenGL context cannot be used");
-        return false;
-    }
-    bool ok = false;
-    {
-        TransitionRenderer probe;
-        ok = probe.initialize(why);
-        probe.release();
-    }
-    context.doneCurrent();
-    return ok;
+    return true;
 }
 
 int runEngine(const EngineArgs& args, const QString& ownFile) {
@@ -308,7 +307,7 @@ int runEngine(const EngineArgs& args, const QString& ownFile) {
     if (args.mode == Mode::About)
         return runAbout(ownFile);
 
-    const StartClock clock;
+    traceStage("engine started");
     QString error;
     std::shared_ptr<const ShowSource> source = openOwnShow(ownFile, &error);
     if (!source)
@@ -316,16 +315,19 @@ int runEngine(const EngineArgs& args, const QString& ownFile) {
     std::unique_ptr<EmbedHost> host;
     if (args.mode == Mode::Embedded && !(host = openHost(args, &error)))
         return failWithMessage(args, error);
-    clock.stage("archive opened");
-    const bool gl = chooseOpenGl(clock);
+    traceStage("archive opened");
 
     InputGuard guard(args.mode == Mode::FullScreen ? InputGuard::Kind::Screensaver
                                                    : InputGuard::Kind::Window);
     RunningShow show;
     show.source = source;
-    show.surfaces = makeSurfaces(args, gl, source->background, guard, host.get());
+    startEarly(args, show);
+    const bool gl = chooseOpenGl();
+    show.surfaces = makeSurfaces(args, gl, *source, guard, host.get());
+    traceStage("windows made");
     startShows(args, show);
-    return runWithArchiveCheck(args, show, guard, clock);
+    traceStage("windows shown");
+    return runWithArchiveCheck(args, show, guard);
 }
 
 } // namespace parvell::engine

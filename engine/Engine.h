@@ -10,8 +10,8 @@ namespace parvell::engine {
 // at the end of `ownFile`. Needs a QGuiApplication; returns the exit status.
 int runEngine(const EngineArgs& args, const QString& ownFile);
 
-// Whether OpenGL with our shaders can be used on this display; when not,
-// *why says what failed.
+// Whether OpenGL can be used on this display; when not, *why says what
+// failed.
 bool openGlUsable(QString* why);
 
 } // namespace parvell::engine

@@ -1,5 +1,7 @@
 #include "FrameComposer.h"
 
+#include "StartTrace.h"
+
 #include <decoders/PictureDecoder.h>
 
 #include <QBuffer>
@@ -59,13 +61,17 @@ QImage decodeVisiblePart(const QByteArray& bytes, const QString& name, const QRe
 
 QImage composePictureFrame(const QByteArray& bytes, const QString& name, const QSize& screen,
                            const PlacementOptions& placement, const QColor& background,
-                           QString* error) {
+                           QString* error, QRect* placed) {
+    QRect unused;
+    if (!placed)
+        placed = &unused;
     const QSize natural = pictureSize(bytes, name);
+    if (natural.isValid())
+        *placed = placePicture(natural, screen, placement);
     if (natural.isValid()) {
-        const QRect placed = placePicture(natural, screen, placement);
-        const QRect visible = placed & QRect(QPoint(0, 0), screen);
-        if (placed.size() == natural && visible != placed && !visible.isEmpty()) {
-            const QImage part = decodeVisiblePart(bytes, name, placed, visible);
+        const QRect visible = *placed & QRect(QPoint(0, 0), screen);
+        if (placed->size() == natural && visible != *placed && !visible.isEmpty()) {
+            const QImage part = decodeVisiblePart(bytes, name, *placed, visible);
             if (part.size() == visible.size()) {
                 QImage frame(screen, QImage::Format_RGB32);
                 frame.fill(background);
@@ -78,17 +84,19 @@ QImage composePictureFrame(const QByteArray& bytes, const QString& name, const Q
     QImage picture = decoders::decodePicture(bytes, name, bound, error);
     if (picture.isNull())
         return {};
+    traceStage("decoded %dx%d of %dx%d (format %d)", picture.width(), picture.height(),
+               natural.width(), natural.height(), int(picture.format()));
     if (natural.isValid() && picture.size() != natural) {
         // Placement goes by the picture's own size, not the decoded one:
         // scale the decoded pixels into the rectangle the original takes.
-        const QRect target = placePicture(natural, screen, placement);
         QImage frame(screen, QImage::Format_RGB32);
         frame.fill(background);
         QPainter painter(&frame);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(target, picture);
+        painter.drawImage(*placed, picture);
         return frame;
     }
+    *placed = placePicture(picture.size(), screen, placement);
     return composeFrame(picture, screen, placement, background);
 }
 

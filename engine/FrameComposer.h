@@ -12,11 +12,12 @@ namespace parvell::engine {
 
 // Decodes a picture held in memory to no more pixels than a screen of
 // `screen` device pixels shows under `placement`, then composes the frame:
-// the background with the picture placed on it. Returns a null image and
-// sets *error when the picture cannot be decoded.
+// the background with the picture placed on it; *placed, when given, says
+// where the picture lies (it may reach past the frame). Returns a null
+// image and sets *error when the picture cannot be decoded.
 QImage composePictureFrame(const QByteArray& bytes, const QString& name, const QSize& screen,
                            const PlacementOptions& placement, const QColor& background,
-                           QString* error = nullptr);
+                           QString* error = nullptr, QRect* placed = nullptr);
 
 // The frame for an already decoded picture.
 QImage composeFrame(const QImage& picture, const QSize& screen, const PlacementOptions& placement,

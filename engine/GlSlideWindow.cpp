@@ -1,18 +1,45 @@
 #include "GlSlideWindow.h"
 
+#include "StartTrace.h"
+
+#include <showcore/PanZoom.h>
+
+#include <QOpenGLPaintDevice>
+#include <QPainter>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace parvell::engine {
 
+namespace {
+
+// Every frame handed to the display, when asked for: how tests see that a
+// held picture costs no frames.
+bool frameTraceWanted() {
+    static const bool wanted = qEnvironmentVariableIsSet("PARVELL_ENGINE_FRAME_TRACE");
+    return wanted;
+}
+
+} // namespace
+
 GlSlideWindow::GlSlideWindow(const QColor& background, QWindow* parent)
     : QOpenGLWindow(QOpenGLWindow::NoPartialUpdate, parent), m_background(background) {
+    m_showClock.start();
     connect(this, &QOpenGLWindow::frameSwapped, this, [this] {
-        if (!m_presented && m_hasOld && m_uploadOld.isNull()) {
+        ++m_framesDrawn;
+        if (frameTraceWanted())
+            traceStage("frame %d swapped", m_framesDrawn);
+        if (!m_presented && m_hasOld && !m_pendingOld) {
             m_presented = true;
-            if (firstFramePresented)
-                firstFramePresented();
+            notifyFirstFramePresented();
+        }
+        // The first frame once any fade-in is over: what tests look at.
+        if (m_presented && !m_fullyIn && !m_fading && !m_fadePending) {
+            m_fullyIn = true;
+            traceStage("first frame fully in");
         }
     });
 }
@@ -30,23 +57,35 @@ QSize GlSlideWindow::framePixels() const {
     return (QSizeF(size()) * devicePixelRatio()).toSize();
 }
 
+void GlSlideWindow::setPanZoom(bool on, qint64 spanMs) {
+    m_panZoom = on;
+    m_panZoomSpanMs = std::max<qint64>(1, spanMs);
+}
+
 void GlSlideWindow::initializeGL() {
+    traceStage("OpenGL context made");
     QString error;
     m_glReady = m_renderer.initialize(&error);
+    traceStage("plain picture's shader compiled");
     if (!m_glReady)
         std::fprintf(stderr, "OpenGL drawing failed (%s); showing plain cuts.\n",
                      qPrintable(error.left(300)));
 }
 
-void GlSlideWindow::showFrame(const QImage& frame) {
-    m_uploadOld = frame;
-    m_uploadNew = {};
+void GlSlideWindow::showFrame(const Slide& slide) {
+    m_pendingOld = slide;
+    m_pendingNew.reset();
     m_hasOld = true;
     m_transitioning = false;
+    m_old = {slide.placed, m_serial++, m_showClock.elapsed()};
+    // Only the show's very first picture fades in; a message never does.
+    if (!m_shownAny && slide.isPicture())
+        m_fadePending = true;
+    m_shownAny = true;
     update();
 }
 
-void GlSlideWindow::startTransition(const QImage& next, int effect, int milliseconds) {
+void GlSlideWindow::startTransition(const Slide& next, int effect, int milliseconds) {
     if (effect < 0 || milliseconds <= 0 || !m_hasOld) {
         showFrame(next);
         QTimer::singleShot(0, this, [this] {
@@ -55,10 +94,12 @@ void GlSlideWindow::startTransition(const QImage& next, int effect, int millisec
         });
         return;
     }
-    m_uploadNew = next;
+    m_pendingNew = next;
+    m_new = {next.placed, m_serial++, m_showClock.elapsed()};
     m_effect = effect;
     m_duration = milliseconds;
     m_transitioning = true;
+    m_fading = m_fadePending = false;
     m_stats = {};
     m_clock.start();
     update();
@@ -75,30 +116,104 @@ void GlSlideWindow::finishTransition() {
     });
 }
 
-void GlSlideWindow::paintGL() {
-    if (!m_uploadOld.isNull()) {
-        m_renderer.setOld(m_uploadOld);
-        m_uploadOld = {};
+void GlSlideWindow::paintWithoutShaders() {
+    if (m_pendingOld)
+        m_plainFrame = std::exchange(m_pendingOld, std::nullopt)->frame;
+    if (m_pendingNew)
+        m_plainFrame = std::exchange(m_pendingNew, std::nullopt)->frame;
+    const QSize pixels = framePixels();
+    QOpenGLPaintDevice device(pixels);
+    QPainter painter(&device);
+    painter.fillRect(QRect(QPoint(0, 0), pixels), m_background);
+    if (!m_plainFrame.isNull())
+        painter.drawImage(QRect(QPoint(0, 0), pixels), m_plainFrame);
+    painter.end();
+    if (m_transitioning) {
+        m_effect = -1;
+        finishTransition();
     }
-    if (!m_uploadNew.isNull()) {
+}
+
+void GlSlideWindow::uploadPending() {
+    if (m_pendingOld) {
+        if (!m_presented)
+            traceStage("first paint with a picture");
+        const Slide slide = *std::exchange(m_pendingOld, std::nullopt);
+        m_renderer.setOld(slide.frame);
+        m_renderer.setOldView({}, {});
+        m_renderer.setOldCaption(slide.caption, slide.captionAt);
+        if (!m_presented)
+            traceStage("first picture uploaded");
+    }
+    if (m_pendingNew) {
         // The first frame of a transition pays for the compile and the
         // upload; start the clock after them so the effect runs its course.
         if (!m_renderer.prepare(m_effect))
             m_effect = -1;
-        m_renderer.setNew(m_uploadNew);
-        m_uploadNew = {};
+        const Slide slide = *std::exchange(m_pendingNew, std::nullopt);
+        m_renderer.setNew(slide.frame);
+        m_renderer.setNewView({}, {});
+        m_renderer.setNewCaption(slide.caption, slide.captionAt);
         m_clock.restart();
     }
+}
+
+bool GlSlideWindow::applyViews(qint64 now) {
+    if (!m_panZoom)
+        return false;
+    const auto view = [this, now](const Shown& shown) {
+        return show::panZoomView(shown.serial,
+                                 double(now - shown.startMs) / double(m_panZoomSpanMs));
+    };
+    bool moving = false;
+    if (!m_old.placed.isEmpty()) {
+        m_renderer.setOldView(m_old.placed, view(m_old));
+        // Once its span is over a picture held alone stays where it is.
+        moving = now - m_old.startMs < m_panZoomSpanMs;
+    }
+    if (m_transitioning && !m_new.placed.isEmpty())
+        m_renderer.setNewView(m_new.placed, view(m_new));
+    return moving;
+}
+
+void GlSlideWindow::paintGL() {
+    if (!m_glReady) {
+        paintWithoutShaders();
+        return;
+    }
+    uploadPending();
     const QSize pixels = framePixels();
+    const bool moving = applyViews(m_showClock.elapsed());
     if (!m_transitioning) {
-        m_renderer.render(-1, 0.f, pixels, m_background);
+        if (m_fadePending) {
+            // Timed from its first frame, so that it is seen from the
+            // background up however long the way here was.
+            m_fadePending = false;
+            m_fading = true;
+            m_fadeClock.start();
+        }
+        if (m_fading) {
+            const float opacity = std::min(1.f, float(m_fadeClock.elapsed()) / float(kFadeInMs));
+            m_renderer.renderFadeIn(opacity, pixels, m_background);
+            if (opacity >= 1.f)
+                m_fading = false;
+        } else {
+            m_renderer.render(-1, 0.f, pixels, m_background);
+        }
+        if (m_fading || moving)
+            update();
         return;
     }
     const qint64 elapsed = m_clock.elapsed();
     if (m_effect < 0 || elapsed >= m_duration) {
         m_renderer.promoteNew();
+        m_old = m_new;
+        m_new = {};
+        applyViews(m_showClock.elapsed());
         m_renderer.render(-1, 0.f, pixels, m_background);
         finishTransition();
+        if (moving)
+            update();
         return;
     }
     m_renderer.render(m_effect, float(elapsed) / float(m_duration), pixels, m_background);

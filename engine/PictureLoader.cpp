@@ -1,8 +1,11 @@
 #include "PictureLoader.h"
 
+#include <showcore/Caption.h>
 #include <showcore/ShowEntries.h>
 
+#include "CaptionImage.h"
 #include "FrameComposer.h"
+#include "StartTrace.h"
 
 #include <decoders/PictureDecoder.h>
 
@@ -34,16 +37,33 @@ void PictureLoader::load(int token, int picture, QSize framePixels) {
         emit failed(token, QString::fromUtf8(e.what()));
         return;
     }
+    traceStage("picture %d read, %lld bytes", picture, static_cast<long long>(bytes.size()));
     QString error;
-    QImage frame = composePictureFrame(bytes, info.name, framePixels, m_show->placement,
-                                       m_show->background, &error);
+    Slide slide;
+    slide.frame = composePictureFrame(bytes, info.name, framePixels, m_show->placement,
+                                      m_show->background, &error, &slide.placed);
+    const QImage& frame = slide.frame;
     bytes.clear();
     if (frame.isNull()) {
         emit failed(token, error.isEmpty() ? QStringLiteral("%1: cannot be decoded").arg(info.name)
                                            : error);
         return;
     }
-    emit loaded(token, frame);
+    const QString text = captionFor(m_show->options, info.name);
+    if (!text.isEmpty()) {
+        const show::Size size{frame.width(), frame.height()};
+        slide.caption = captionImage(text, show::captionTextHeight(size));
+        const show::Rect at =
+            show::captionRect(size, {slide.caption.width(), slide.caption.height()});
+        if (at.isEmpty()) {
+            slide.caption = {};
+        } else {
+            slide.caption = slide.caption.copy(0, 0, at.width, at.height);
+            slide.captionAt = QPoint(at.x, at.y);
+        }
+    }
+    traceStage("picture %d composed, %dx%d", picture, frame.width(), frame.height());
+    emit loaded(token, slide);
 }
 
 } // namespace parvell::engine

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ShowSource.h"
+#include "Slide.h"
 
 #include <QImage>
 #include <QObject>
@@ -24,7 +25,7 @@ public slots:
     void load(int token, int picture, QSize framePixels);
 
 signals:
-    void loaded(int token, QImage frame);
+    void loaded(int token, parvell::engine::Slide slide);
     void failed(int token, QString message);
 
 private:

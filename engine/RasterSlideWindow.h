@@ -15,15 +15,15 @@ public:
 
     QWindow* window() override { return this; }
     QSize framePixels() const override;
-    void showFrame(const QImage& frame) override;
-    void startTransition(const QImage& next, int effect, int milliseconds) override;
+    void showFrame(const Slide& slide) override;
+    void startTransition(const Slide& next, int effect, int milliseconds) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     QColor m_background;
-    QImage m_frame;
+    Slide m_slide;
     bool m_presented = false;
 };
 

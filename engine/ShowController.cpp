@@ -35,12 +35,38 @@ ShowController::ShowController(std::shared_ptr<const ShowSource> show, SlideSurf
     m_wake.setSingleShot(true);
     m_wake.setTimerType(Qt::PreciseTimer);
     connect(&m_wake, &QTimer::timeout, this, &ShowController::onWake);
-    m_surface->transitionDone = [this] { onTransitionDone(); };
 
     m_resizeSettle.setSingleShot(true);
     m_resizeSettle.setInterval(250);
     connect(&m_resizeSettle, &QTimer::timeout, this, &ShowController::onSizeSettled);
+    if (surface) {
+        m_surface = nullptr;
+        attach(surface);
+    }
+}
+
+void ShowController::attach(SlideSurface* surface) {
+    m_surface = surface;
+    m_surface->transitionDone = [this] { onTransitionDone(); };
+    m_surface->firstFrameShown = [this] { onFirstFramePresented(); };
     m_surface->window()->installEventFilter(this);
+    if (auto pending = std::exchange(m_pendingDraw, std::nullopt))
+        draw(pending->first, pending->second);
+}
+
+void ShowController::onFirstFramePresented() {
+    m_firstPresented = true;
+    if (auto held = std::exchange(m_heldRequest, std::nullopt))
+        requestLoad(*held);
+}
+
+void ShowController::requestLoad(const show::LoadRequest& r) {
+    // Only the first picture goes ahead of the first frame on screen.
+    if (!m_firstPresented && m_timeline.shown() >= 0) {
+        m_heldRequest = r;
+        return;
+    }
+    emit loadRequested(r.token, r.picture, QSize(r.size.width, r.size.height));
 }
 
 ShowController::~ShowController() {
@@ -55,6 +81,8 @@ bool ShowController::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QSize ShowController::framePixels() const {
+    if (!m_surface)
+        return m_startPixels.isEmpty() ? QSize(640, 480) : m_startPixels;
     QSize pixels = m_surface->framePixels();
     if (pixels.isEmpty()) {
         // Not laid out yet: the screen it is going to fill.
@@ -72,7 +100,13 @@ void ShowController::syncFrameSize() {
     m_timeline.setFrameSize({pixels.width(), pixels.height()});
 }
 
-void ShowController::start() {
+void ShowController::skipPictures(int count) {
+    for (int i = 0; i < count && m_order.count() > 0; ++i)
+        m_order.next();
+}
+
+void ShowController::start(QSize framePixels) {
+    m_startPixels = framePixels;
     syncFrameSize();
     apply(m_timeline.start(now()));
 }
@@ -82,18 +116,22 @@ void ShowController::stop() {
     m_wake.stop();
     m_resizeSettle.stop();
     m_nextFrame = {};
+    m_heldRequest.reset();
 }
 
-void ShowController::apply(const show::ShowStep& step, const QImage& arrived) {
+void ShowController::draw(const show::ShowStep& step, const Slide& arrived) {
     using Draw = show::ShowStep::Draw;
-    if (step.keepArrived)
-        m_nextFrame = arrived;
+    if (!m_surface) {
+        if (step.draw != Draw::Nothing)
+            m_pendingDraw.emplace(step, arrived);
+        return;
+    }
     switch (step.draw) {
     case Draw::ShowArrived:
         m_surface->showFrame(arrived);
         break;
     case Draw::StartTransition:
-        m_surface->startTransition(std::exchange(m_nextFrame, {}), step.change.effect,
+        m_surface->startTransition(std::exchange(m_nextFrame, Slide()), step.change.effect,
                                    step.change.milliseconds);
         break;
     case Draw::ShowMessage:
@@ -104,17 +142,23 @@ void ShowController::apply(const show::ShowStep& step, const QImage& arrived) {
     case Draw::Nothing:
         break;
     }
+}
+
+void ShowController::apply(const show::ShowStep& step, const Slide& arrived) {
+    if (step.keepArrived)
+        m_nextFrame = arrived;
+    draw(step, arrived);
     if (const auto& r = step.request)
-        emit loadRequested(r->token, r->picture, QSize(r->size.width, r->size.height));
+        requestLoad(*r);
     if (const auto at = m_timeline.wakeAt())
         m_wake.start(int(std::clamp<qint64>(*at - now(), 0, 24 * 3600 * 1000)));
     else
         m_wake.stop();
 }
 
-void ShowController::onLoaded(int token, const QImage& frame) {
+void ShowController::onLoaded(int token, const Slide& slide) {
     syncFrameSize();
-    apply(m_timeline.pictureReady(token, true, now()), frame);
+    apply(m_timeline.pictureReady(token, true, now()), slide);
 }
 
 void ShowController::onFailed(int token, const QString& message) {

@@ -77,6 +77,39 @@ void TransitionRenderer::promoteNew() {
     m_renderer.promoteNew();
 }
 
+namespace {
+
+show::Rect coreRect(const QRect& r) {
+    return r.isEmpty() ? show::Rect{} : show::Rect{r.x(), r.y(), r.width(), r.height()};
+}
+
+} // namespace
+
+void TransitionRenderer::setOldView(const QRect& placed, const show::ViewRect& view) {
+    m_renderer.setOldView(coreRect(placed), view);
+}
+
+void TransitionRenderer::setNewView(const QRect& placed, const show::ViewRect& view) {
+    m_renderer.setNewView(coreRect(placed), view);
+}
+
+void TransitionRenderer::setOldCaption(const QImage& caption, const QPoint& at) {
+    upload(caption, [this, at](const show::PixelView& view) {
+        m_renderer.setOldCaption(view, at.x(), at.y());
+    });
+}
+
+void TransitionRenderer::setNewCaption(const QImage& caption, const QPoint& at) {
+    upload(caption, [this, at](const show::PixelView& view) {
+        m_renderer.setNewCaption(view, at.x(), at.y());
+    });
+}
+
+void TransitionRenderer::renderFadeIn(float opacity, const QSize& pixels,
+                                      const QColor& background) {
+    m_renderer.renderFadeIn(opacity, pixels.width(), pixels.height(), rgb(background));
+}
+
 bool TransitionRenderer::prepare(int effect, QString* error) {
     std::string why;
     const bool ok = m_renderer.prepare(effect, &why);

@@ -1,10 +1,13 @@
 #include "Engine.h"
 #include "EngineArgs.h"
+#include "StartTrace.h"
 
 #include <QGuiApplication>
 
 int main(int argc, char** argv) {
+    parvell::engine::traceStage("main");
     QGuiApplication app(argc, argv);
+    parvell::engine::traceStage("application made");
     QGuiApplication::setApplicationName(QStringLiteral("Parvell screensaver"));
     QGuiApplication::setOrganizationName(QStringLiteral("Tessaline"));
     const auto args = parvell::engine::parseEngineArgs(QGuiApplication::arguments().mid(1),

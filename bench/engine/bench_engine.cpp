@@ -1,6 +1,11 @@
 // Prints the engine's figures. Needs an X display with GLX at 1920x1080.
-//   bench_engine [startup|fps|raw|rawfamilies|memory|longrun[:CHANGES]|hostile]...
+//   bench_engine [startup|first[:RUNS]|fps|raw|rawfamilies|memory|longrun[:CHANGES]|hostile]...
 // (startup, fps and memory when none is named)
+//   startup      start to first picture and key press to exit, 500 MB show
+//   first[:RUNS] start to first picture, median and spread over RUNS (7)
+//                runs, for a 24-megapixel JPEG first and a small one, with
+//                the engine's own breakdown of where the time went
+//   fps          frames per second of each effect family, in a window
 
 #include "engine/GlSlideWindow.h"
 #include "engine/TransitionRenderer.h"
@@ -40,6 +45,7 @@
 #include <functional>
 #include <map>
 #include <tuple>
+#include <vector>
 
 using namespace parvell::engine;
 
@@ -178,6 +184,118 @@ void benchStartup(const QString& dir) {
     report("key press to the engine gone", quits);
     std::printf("\n");
     QFile::remove(file);
+}
+
+// One start of a screensaver until its first picture is on screen: the
+// total as seen from outside, and each stage the engine reported on the
+// way (PARVELL_ENGINE_STATS), by its own clock.
+struct FirstPictureRun {
+    double totalMs = -1;
+    std::vector<std::pair<QByteArray, double>> stages;
+};
+
+FirstPictureRun timeFirstPicture(const QString& file) {
+    FirstPictureRun run;
+    QProcess engine;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("PARVELL_ENGINE_STATS", "1");
+    engine.setProcessEnvironment(env);
+    QElapsedTimer clock;
+    clock.start();
+    engine.start(file, {"/s"});
+    QByteArray pending;
+    bool done = false;
+    while (!done && clock.elapsed() < 60000 && engine.state() != QProcess::NotRunning) {
+        engine.waitForReadyRead(2);
+        pending += engine.readAllStandardError();
+        for (qsizetype nl; !done && (nl = pending.indexOf('\n')) >= 0; pending.remove(0, nl + 1)) {
+            const QByteArray line = pending.left(nl);
+            static const QByteArray kPrefix("parvell-engine: "), kAfter(" after ");
+            const qsizetype after = line.lastIndexOf(kAfter);
+            if (!line.startsWith(kPrefix) || after < 0)
+                continue;
+            const QByteArray what = line.mid(kPrefix.size(), after - kPrefix.size());
+            run.stages.emplace_back(what, line.mid(after + kAfter.size()).split(' ')[0].toDouble());
+            if (what == "first frame on screen") {
+                run.totalMs = double(clock.nsecsElapsed()) / 1e6;
+                done = true;
+            }
+        }
+    }
+    engine.terminate();
+    engine.waitForFinished(5000);
+    return run;
+}
+
+struct Spread {
+    double median = 0, min = 0, max = 0;
+};
+
+Spread spreadOf(std::vector<double> values) {
+    if (values.empty())
+        return {};
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    return {median, values.front(), values.back()};
+}
+
+void reportFirstPicture(const char* what, const QString& file, int runs) {
+    std::printf("-- %s --\n", what);
+    std::vector<FirstPictureRun> all;
+    for (int i = 0; i < runs; ++i)
+        all.push_back(timeFirstPicture(file));
+    std::vector<double> totals, beforeMain;
+    // Stages in the order the engine first said them, each over the runs
+    // that said it.
+    std::vector<QByteArray> order;
+    std::map<QByteArray, std::vector<double>> stages;
+    for (const FirstPictureRun& r : all) {
+        if (r.totalMs < 0)
+            continue;
+        totals.push_back(r.totalMs);
+        beforeMain.push_back(r.totalMs - r.stages.back().second);
+        for (const auto& [stage, ms] : r.stages) {
+            if (!stages.count(stage))
+                order.push_back(stage);
+            stages[stage].push_back(ms);
+        }
+    }
+    const Spread total = spreadOf(totals);
+    std::printf("start to first picture on screen: median %.0f ms (min %.0f, max %.0f; %zu of "
+                "%d runs got there)\n",
+                total.median, total.min, total.max, totals.size(), runs);
+    std::printf("  %-58s %8s %8s %8s\n", "engine's clock, since its code was loaded", "median",
+                "min", "max");
+    for (const QByteArray& stage : order) {
+        const Spread s = spreadOf(stages[stage]);
+        std::printf("  %-58s %8.1f %8.1f %8.1f\n", stage.constData(), s.median, s.min, s.max);
+    }
+    const Spread pre = spreadOf(beforeMain);
+    std::printf("  %-58s %8.1f %8.1f %8.1f\n", "(outside: exec, libraries, reading stderr)",
+                pre.median, pre.min, pre.max);
+}
+
+void benchFirstPicture(const QString& dir, int runs) {
+    std::printf("== Start to first picture, %d runs each, full screen ==\n", runs);
+    QList<QByteArray> large;
+    for (quint32 s = 1; s <= 4; ++s)
+        large << jpegOf(largePicture(s, 48), 92);
+    QList<QByteArray> small;
+    for (quint32 s = 1; s <= 4; ++s)
+        small << jpegOf(largePicture(s, 16).scaled(640, 427), 90);
+    TProjectOptions o;
+    o.Stretch = o.KeepAspect = o.Center = true;
+    o.Transition = 0;
+    const QString largeShow = buildShow(dir + "/first-large", large, 16, o);
+    const QString smallShow = buildShow(dir + "/first-small", small, 16, o);
+    std::printf("24-megapixel JPEGs of %.1f MB, screensaver of %.0f MB\n",
+                large.first().size() / 1048576.0, QFileInfo(largeShow).size() / 1048576.0);
+    reportFirstPicture("first picture a 24-megapixel JPEG", largeShow, runs);
+    reportFirstPicture("first picture a 640x427 JPEG", smallShow, runs);
+    std::printf("\n");
+    QFile::remove(largeShow);
+    QFile::remove(smallShow);
 }
 
 void benchFps() {
@@ -546,6 +664,10 @@ int main(int argc, char** argv) {
             std::printf("[load average %s]\n", load.readAll().trimmed().constData());
         if (part == "startup")
             benchStartup(dir.path());
+        else if (part.startsWith("first"))
+            benchFirstPicture(dir.path(), part.section(':', 1).isEmpty()
+                                              ? 7
+                                              : std::max(1, part.section(':', 1).toInt()));
         else if (part == "fps")
             benchFps();
         else if (part == "raw")

@@ -65,10 +65,18 @@ QImage PrivateDisplay::grab() const {
     if (!m_connection)
         return {};
     xcb_screen_t* screen = firstScreen(m_connection);
-    const int w = screen->width_in_pixels, h = screen->height_in_pixels;
+    return grab(QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels));
+}
+
+QImage PrivateDisplay::grab(const QRect& area) const {
+    if (!m_connection)
+        return {};
+    xcb_screen_t* screen = firstScreen(m_connection);
+    const int w = area.width(), h = area.height();
     xcb_get_image_reply_t* reply = xcb_get_image_reply(
         m_connection,
-        xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0, w, h, ~0u),
+        xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, int16_t(area.x()),
+                      int16_t(area.y()), uint16_t(w), uint16_t(h), ~0u),
         nullptr);
     if (!reply)
         return {};

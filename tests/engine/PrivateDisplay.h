@@ -26,6 +26,8 @@ public:
 
     // The whole screen as the X server holds it.
     QImage grab() const;
+    // A part of it: quick enough to follow what changes frame by frame.
+    QImage grab(const QRect& area) const;
 
     // A plain white window at `geometry`, mapped; its id.
     quint32 createWindow(const QRect& geometry);

@@ -33,8 +33,8 @@ QString engineFile() {
     return dir + QStringLiteral("/stub.bin");
 }
 
-QString buildTestScreensaver(const QList<FixturePicture>& pictures,
-                             const TProjectOptions* options) {
+QString buildTestScreensaver(const QList<FixturePicture>& pictures, const TProjectOptions* options,
+                             const QStringList& extraOptions) {
     const QString dir = freshDir(QStringLiteral("show"));
     QStringList paths;
     int missing = 0;
@@ -53,6 +53,15 @@ QString buildTestScreensaver(const QList<FixturePicture>& pictures,
     if (options) {
         request.ProjectFileName = dir + QStringLiteral("/show.pvpr");
         WriteProjectFile(request.ProjectFileName, paths, *options);
+        if (!extraOptions.isEmpty()) {
+            QByteArray text = readFile(request.ProjectFileName);
+            const qsizetype at = text.indexOf("[Options]");
+            EXPECT_GE(at, 0);
+            const qsizetype lineEnd = text.indexOf('\n', at);
+            const QByteArray eol = text.mid(lineEnd - 1, 1) == "\r" ? "\r\n" : "\n";
+            text.insert(lineEnd + 1, extraOptions.join(QString::fromLatin1(eol)).toUtf8() + eol);
+            writeFile(request.ProjectFileName, text);
+        }
     }
     const TBuildResult result = BuildScreensaver(request);
     EXPECT_TRUE(result.Built);
@@ -80,7 +89,9 @@ bool startAndWaitForFirstFrame(QProcess& process, const PrivateDisplay& display,
         process.waitForReadyRead(100);
         seen += process.readAllStandardError();
         process.setProperty("stderrSeen", seen);
-        if (seen.contains("first frame on screen")) {
+        // The first picture fades in from the background; the tests look at
+        // it once it is all there.
+        if (seen.contains("first frame fully in")) {
             // Let the X server finish what the GL driver handed it.
             QThread::msleep(300);
             return true;

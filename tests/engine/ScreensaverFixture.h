@@ -26,14 +26,17 @@ FixturePicture solidPicture(const QString& name, const QSize& size, const QColor
 // program runs, with the engine of this build tree. Without options the
 // archive carries no "Options.ini". A picture with null bytes is listed but
 // missing, so the build leaves it out. Returns the screensaver's path.
-QString buildTestScreensaver(const QList<FixturePicture>& pictures, const TProjectOptions* options);
+// `extraOptions` are lines ("Key=Value") added to the project's [Options]
+// section, for keys the project file's writer leaves to others.
+QString buildTestScreensaver(const QList<FixturePicture>& pictures, const TProjectOptions* options,
+                             const QStringList& extraOptions = {});
 
 // The engine built beside the tests.
 QString engineFile();
 
 // Starts a screensaver with statistics on stderr, and waits until its first
-// frame is on screen (false when it is not within `timeoutMs`).
-// The process's own environment, when set, is added to the display's.
+// frame is on screen and the first picture's fade-in is over (false when it is not within
+// `timeoutMs`). The process's own environment, when set, is added to the display's.
 bool startAndWaitForFirstFrame(QProcess& process, const PrivateDisplay& display,
                                const QString& file, const QStringList& args, int timeoutMs = 15000);
 

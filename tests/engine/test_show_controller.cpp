@@ -1,3 +1,4 @@
+#include "engine/ScreenPlan.h"
 #include "engine/ShowController.h"
 #include "engine/SlideSurface.h"
 #include "engine/Transitions.h"
@@ -31,9 +32,13 @@ public:
 
     QWindow* window() override { return &m_window; }
     QSize framePixels() const override { return m_window.size(); }
-    void showFrame(const QImage& frame) override { frames.append(frame); }
-    void startTransition(const QImage& next, int effect, int milliseconds) override {
-        frames.append(next);
+    void showFrame(const Slide& slide) override {
+        frames.append(slide.frame);
+        if (frames.size() == 1)
+            notifyFirstFramePresented();
+    }
+    void startTransition(const Slide& next, int effect, int milliseconds) override {
+        frames.append(next.frame);
         changes.push_back({effect, milliseconds});
         QTimer::singleShot(0, &m_window, [this] { transitionDone(); });
     }
@@ -193,6 +198,37 @@ TEST(ShowController, StopEndsTheChanges) {
     ASSERT_TRUE(reaches([&] { return clockSurface.changes.size() >= 2; }));
     EXPECT_TRUE(stoppedSurface.changes.empty());
     EXPECT_EQ(stoppedSurface.frames.size(), 1);
+}
+
+// With several screens, each screen's show either runs the same order as
+// the first (same seed, nothing skipped) or, with a picture of its own,
+// starts that many pictures further on, or shuffles with its own seed.
+TEST(ScreenPlan, EachScreenStartsFurtherOnOrShufflesOnItsOwn) {
+    for (int screen : {0, 1, 3}) {
+        SCOPED_TRACE(screen);
+        EXPECT_EQ(planForScreen(screen, 77, false, false).seed, 77u);
+        EXPECT_EQ(planForScreen(screen, 77, false, false).skip, 0);
+        EXPECT_EQ(planForScreen(screen, 77, false, true).seed, 77u);
+        EXPECT_EQ(planForScreen(screen, 77, true, false).skip, screen);
+        EXPECT_EQ(planForScreen(screen, 77, true, false).seed, 77u);
+        EXPECT_EQ(planForScreen(screen, 77, true, true).skip, 0);
+    }
+    EXPECT_EQ(planForScreen(0, 77, true, true).seed, 77u);
+    EXPECT_NE(planForScreen(1, 77, true, true).seed, planForScreen(2, 77, true, true).seed);
+}
+
+// The second screen of a sequential show with a picture per screen starts
+// on the second picture and goes on from there; two random shows of their
+// own seeds go different ways.
+TEST(ScreenPlan, ASecondScreenShowsTheNextPictureFirst) {
+    const auto show = showOf({kRed, kGreen, kBlue});
+    const ScreenPlan plan = planForScreen(1, 5, true, false);
+    RecordingSurface surface;
+    ShowController controller(show, &surface, plan.seed);
+    controller.skipPictures(plan.skip);
+    controller.start();
+    ASSERT_TRUE(reaches([&] { return surface.frames.size() >= 3; }));
+    EXPECT_EQ(surface.colours().mid(0, 3), (QList<QColor>{kGreen, kBlue, kRed}));
 }
 
 // The shown picture is made again for a window that changed size.

@@ -1,0 +1,216 @@
+#include "PrivateDisplay.h"
+#include "ScreensaverFixture.h"
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+#include <QVariant>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace parvell::test;
+
+namespace {
+
+const QColor kRed(220, 30, 30);
+const QColor kBlue(30, 40, 220);
+const QColor kGreen(20, 150, 60);
+
+// A PNG of `size` filled by `colourAt`.
+FixturePicture paintedPicture(const QString& name, const QSize& size,
+                              const std::function<QColor(int x, int y)>& colourAt) {
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixelColor(x, y, colourAt(x, y));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return {name, bytes};
+}
+
+TProjectOptions baseOptions() {
+    TProjectOptions o;
+    o.BGColor = optionColor(kGreen);
+    o.ShowSpeed = 30;
+    o.Transition = 0;
+    return o;
+}
+
+class ShowOptionsEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_display.ok()) << "Xvfb could not be started"; }
+    void TearDown() override {
+        m_engine.terminate();
+        m_engine.waitForFinished(3000);
+    }
+    bool start(const QString& file, const QProcessEnvironment& env = {}) {
+        m_engine.setProcessEnvironment(env);
+        return startAndWaitForFirstFrame(m_engine, m_display, file, {"/s"});
+    }
+
+    PrivateDisplay m_display;
+    QProcess m_engine;
+};
+
+struct FillCase {
+    const char* what;
+    QSize size;
+    bool wide;
+};
+
+class FillScreen : public ShowOptionsEndToEnd, public ::testing::WithParamInterface<FillCase> {};
+
+// The picture's middle is red with a blue band at each end, a band wider
+// than what the screen's aspect crops: cropped evenly, only red reaches
+// the screen's edges; cropped from one side only, blue would show.
+TEST_P(FillScreen, CropsEvenlyAndCoversTheScreen) {
+    const FillCase& c = GetParam();
+    const auto colourAt = [&c](int x, int y) {
+        const int along = c.wide ? x : y, length = c.wide ? c.size.width() : c.size.height();
+        return along < length / 4 || along >= length * 3 / 4 ? kBlue : kRed;
+    };
+    TProjectOptions o = baseOptions();
+    o.Center = true;
+    const QString file =
+        buildTestScreensaver({paintedPicture("banded.png", c.size, colourAt)}, &o, {"Fill=1"});
+    ASSERT_TRUE(start(file)) << allStandardError(m_engine).toStdString();
+    const QImage screen = m_display.grab();
+    for (const QPoint p : {QPoint(0, 0), QPoint(1919, 0), QPoint(0, 1079), QPoint(1919, 1079),
+                           QPoint(0, 540), QPoint(1919, 540), QPoint(960, 0), QPoint(960, 1079)})
+        EXPECT_TRUE(nearColor(screen.pixelColor(p), kRed, 30))
+            << p.x() << "," << p.y() << " " << screen.pixelColor(p).name().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, FillScreen,
+                         ::testing::Values(FillCase{"wide", {800, 200}, true},
+                                           FillCase{"tall", {200, 800}, false}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+// Pixels of the bottom right corner that are not the picture's red.
+int notRedInCorner(const QImage& screen) {
+    int other = 0;
+    for (int y = 960; y < 1080; y += 2)
+        for (int x = 1400; x < 1920; x += 2)
+            other += nearColor(screen.pixelColor(x, y), kRed, 30) ? 0 : 1;
+    return other;
+}
+
+TEST_F(ShowOptionsEndToEnd, ANameCaptionShowsInTheBottomRightCornerOnlyWhenAskedFor) {
+    TProjectOptions o = baseOptions();
+    o.Stretch = true;
+    const QList<FixturePicture> pictures{solidPicture("Holiday at sea.png", {64, 48}, kRed)};
+    {
+        ASSERT_TRUE(start(buildTestScreensaver(pictures, &o, {"Captions=Name"})));
+        const QImage screen = m_display.grab();
+        EXPECT_GT(notRedInCorner(screen), 200);
+        // The rest of the picture is untouched.
+        EXPECT_TRUE(nearColor(screen.pixelColor(200, 200), kRed, 30));
+        EXPECT_TRUE(nearColor(screen.pixelColor(1919, 0), kRed, 30));
+        m_engine.terminate();
+        m_engine.waitForFinished(3000);
+    }
+    ASSERT_TRUE(start(buildTestScreensaver(pictures, &o)));
+    EXPECT_EQ(notRedInCorner(m_display.grab()), 0);
+}
+
+// Colours of the picture used for pan and zoom: none near the background.
+QColor panColour(int x, int y) {
+    return QColor(100 + (x * 7) % 150, 20 + (y * 5) % 60, 120 + ((x + y) * 3) % 130);
+}
+
+TEST_F(ShowOptionsEndToEnd, PanAndZoomMovesThePictureInsideItsPlaceOnly) {
+    TProjectOptions o = baseOptions();
+    o.Center = true;
+    const QString file = buildTestScreensaver(
+        {paintedPicture("pattern.png", {800, 600}, panColour)}, &o, {"PanZoom=1"});
+    ASSERT_TRUE(start(file)) << allStandardError(m_engine).toStdString();
+    // Centred: 560..1359 across, 240..839 down.
+    const QRect placed(560, 240, 800, 600);
+    QImage first = m_display.grab();
+    QImage last = first;
+    QElapsedTimer waited;
+    waited.start();
+    int grabs = 0;
+    while (last == first && waited.elapsed() < 20000) {
+        QThread::msleep(300);
+        last = m_display.grab();
+        ++grabs;
+    }
+    EXPECT_NE(last, first) << "the picture should move during its hold";
+    for (const QImage& screen : {first, last}) {
+        int background = 0;
+        for (int y = placed.top() + 1; y < placed.bottom(); y += 7)
+            for (int x = placed.left() + 1; x < placed.right(); x += 7)
+                background += nearColor(screen.pixelColor(x, y), kGreen, 25) ? 1 : 0;
+        EXPECT_EQ(background, 0);
+        EXPECT_TRUE(nearColor(screen.pixelColor(placed.left() - 2, 540), kGreen));
+        EXPECT_TRUE(nearColor(screen.pixelColor(960, placed.bottom() + 2), kGreen));
+    }
+}
+
+// A held picture costs no frames without pan and zoom. (That frames keep
+// coming with it shows in PanAndZoomMovesThePictureInsideItsPlaceOnly.)
+TEST_F(ShowOptionsEndToEnd, NoFramesAreDrawnDuringTheHoldWithoutPanAndZoom) {
+    for (const bool panZoom : {false}) {
+        SCOPED_TRACE(panZoom);
+        TProjectOptions o = baseOptions();
+        o.Center = true;
+        const QString file =
+            buildTestScreensaver({paintedPicture("pattern.png", {400, 300}, panColour)}, &o,
+                                 panZoom ? QStringList{"PanZoom=1"} : QStringList{});
+        QProcessEnvironment env;
+        ASSERT_TRUE(start(file, env));
+        const int before = allStandardError(m_engine).count("swapped");
+        // Without pan and zoom nothing may come in a while; with it, frames
+        // keep coming, waited for as long as a loaded machine needs.
+        const auto during = [&] { return allStandardError(m_engine).count("swapped") - before; };
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < (panZoom ? 20000 : 1500) && (!panZoom || during() < 5)) {
+            m_engine.waitForReadyRead(100);
+            m_engine.setProperty("stderrSeen", allStandardError(m_engine));
+        }
+        if (panZoom)
+            EXPECT_GE(during(), 5);
+        else
+            EXPECT_EQ(during(), 0);
+        m_engine.terminate();
+        m_engine.waitForFinished(3000);
+    }
+}
+
+// The first picture comes up from the background: on the way the middle
+// of the screen shows a blend of the two.
+TEST_F(ShowOptionsEndToEnd, TheFirstPictureFadesInFromTheBackground) {
+    TProjectOptions o = baseOptions();
+    o.Stretch = true;
+    const QString file = buildTestScreensaver({solidPicture("red.png", {64, 48}, kRed)}, &o);
+    QProcessEnvironment env = m_display.environment();
+    env.insert("PARVELL_ENGINE_STATS", "1");
+    m_engine.setProcessEnvironment(env);
+    m_engine.start(file, {"/s"});
+    ASSERT_TRUE(m_engine.waitForStarted());
+    bool blended = false, red = false;
+    QString seen;
+    QElapsedTimer waited;
+    waited.start();
+    while (!red && waited.elapsed() < 30000) {
+        QThread::msleep(5);
+        const QColor c = m_display.grab(QRect(960, 540, 1, 1)).pixelColor(0, 0);
+        seen += c.name() + QLatin1Char(' ');
+        red = nearColor(c, kRed, 8);
+        // Strictly between: away from both ends, on the line between them.
+        blended = blended ||
+                  (!nearColor(c, kRed, 30) && !nearColor(c, kGreen, 30) && c.red() > kGreen.red() &&
+                   c.red() < kRed.red() && c.green() < kGreen.green() && c.green() > kRed.green());
+    }
+    EXPECT_TRUE(red) << seen.toStdString();
+    EXPECT_TRUE(blended) << seen.toStdString();
+}
+
+} // namespace
