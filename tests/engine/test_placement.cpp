@@ -35,11 +35,6 @@ TEST(EnginePlacement, TheCoresAspectScalingIsQts) {
                 for (bool expand : {false, true}) {
                     const QSize qt = QSize(pw, ph).scaled(
                         box, expand ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
-                    // Where Qt's side overflows, the core caps it instead.
-                    const qint64 longSide =
-                        std::max(qint64(box.height()) * pw / ph, qint64(box.width()) * ph / pw);
-                    if (expand && longSide > parvell::show::kMaxScaledSide)
-                        continue;
                     const parvell::show::Size core = parvell::show::scaleKeepingAspect(
                         {pw, ph}, {box.width(), box.height()}, expand);
                     ASSERT_EQ(QSize(core.width, core.height), qt)
