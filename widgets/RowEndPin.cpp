@@ -1,0 +1,43 @@
+#include "widgets/RowEndPin.h"
+
+#include <QEvent>
+#include <QWidget>
+
+namespace parvell {
+
+TRowEndPin::TRowEndPin(QWidget* row, QWidget* pinned, int rightMargin)
+    : QObject(pinned), m_row(row), m_pinned(pinned), m_rightMargin(rightMargin) {
+    QWidget* parent = pinned->parentWidget();
+    Q_ASSERT(parent && parent->isAncestorOf(row));
+    // The row moves on the parent whenever it or any widget between them
+    // moves or is resized.
+    for (QWidget* w = row; w && w != parent; w = w->parentWidget())
+        w->installEventFilter(this);
+    parent->installEventFilter(this);
+    place();
+}
+
+bool TRowEndPin::eventFilter(QObject*, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::LayoutRequest:
+        place();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void TRowEndPin::place() {
+    QWidget* parent = m_pinned->parentWidget();
+    const QSize size = m_pinned->sizeHint().expandedTo(m_pinned->minimumSize());
+    const QPoint rowTop = m_row->mapTo(parent, QPoint());
+    const int top = rowTop.y() + (m_row->height() - size.height()) / 2;
+    m_pinned->setGeometry(parent->width() - m_rightMargin - size.width(), top, size.width(),
+                          size.height());
+}
+
+} // namespace parvell

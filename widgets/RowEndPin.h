@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QObject>
+
+class QWidget;
+
+namespace parvell {
+
+// Keeps a widget at the right-hand end of another widget's line, in the
+// room a short row leaves free, wherever the layouts put that row. The row
+// is the pinned widget's sibling or lies deeper inside one of its siblings;
+// the pinned widget is part of no layout, so no control moves for it. Its
+// right edge keeps `rightMargin` pixels from its parent's; its size is its
+// size hint, widened to its minimum width (so that several pinned widgets
+// can share one left edge). Owned by the widget it places.
+class TRowEndPin : public QObject {
+    Q_OBJECT
+public:
+    TRowEndPin(QWidget* row, QWidget* pinned, int rightMargin = 0);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void place();
+
+    QWidget* m_row;
+    QWidget* m_pinned;
+    int m_rightMargin;
+};
+
+} // namespace parvell
