@@ -33,11 +33,16 @@ bool TRowEndPin::eventFilter(QObject*, QEvent* event) {
 
 void TRowEndPin::place() {
     QWidget* parent = m_pinned->parentWidget();
-    const QSize size = m_pinned->sizeHint().expandedTo(m_pinned->minimumSize());
+    const QSize hint = m_pinned->sizeHint().expandedTo(m_pinned->minimumSize());
+    // A control a little taller than its row takes the row's height, as the
+    // row's own layout squeezes the row, so that pinned neighbours on
+    // adjacent rows never overlap; a much taller one (a list) stays whole.
+    constexpr int kSqueeze = 2;
+    const int height = hint.height() <= m_row->height() + kSqueeze ? m_row->height() : hint.height();
     const QPoint rowTop = m_row->mapTo(parent, QPoint());
-    const int top = rowTop.y() + (m_row->height() - size.height()) / 2;
-    m_pinned->setGeometry(parent->width() - m_rightMargin - size.width(), top, size.width(),
-                          size.height());
+    const int top = rowTop.y() + (m_row->height() - height) / 2;
+    m_pinned->setGeometry(parent->width() - m_rightMargin - hint.width(), top, hint.width(),
+                          height);
 }
 
 } // namespace parvell

@@ -10,9 +10,10 @@ namespace parvell {
 // room a short row leaves free, wherever the layouts put that row. The row
 // is the pinned widget's sibling or lies deeper inside one of its siblings;
 // the pinned widget is part of no layout, so no control moves for it. Its
-// right edge keeps `rightMargin` pixels from its parent's; its size is its
-// size hint, widened to its minimum width (so that several pinned widgets
-// can share one left edge). Owned by the widget it places.
+// right edge keeps `rightMargin` pixels from its parent's; its width is its
+// size hint's, widened to its minimum width (so that several pinned widgets
+// can share one left edge), its height the row's unless it is much
+// taller. Owned by the widget it places.
 class TRowEndPin : public QObject {
     Q_OBJECT
 public:
