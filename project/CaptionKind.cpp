@@ -33,7 +33,14 @@ QString CaptionKindName(TCaptionKind kind) {
 }
 
 std::optional<TCaptionKind> ParseCaptionKind(const QString& text) {
-    const QString name = text.trimmed();
+    // Blanks and tabs around the word are forgiven, as the engines forgive them.
+    qsizetype from = 0, to = text.size();
+    const auto blank = [&text](qsizetype i) { return text[i] == u' ' || text[i] == u'\t'; };
+    while (from < to && blank(from))
+        ++from;
+    while (to > from && blank(to - 1))
+        --to;
+    const QString name = text.mid(from, to - from);
     if (sameAscii(name, kName))
         return TCaptionKind::Name;
     if (sameAscii(name, kDate))

@@ -11,6 +11,7 @@ enum class TCaptionKind { None, Name, Date };
 // written as a value of its own; an absent key means the same.
 QString CaptionKindName(TCaptionKind kind);
 
-// Either stored spelling in any case of A to Z, blanks around it allowed;
+// Any of the three spellings in any case of A to Z, blanks and tabs around
+// it allowed;
 // nullopt for anything else (an empty value included).
 std::optional<TCaptionKind> ParseCaptionKind(const QString& text);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QRect>
 
 class QWidget;
 
@@ -13,7 +14,8 @@ namespace parvell {
 // right edge keeps `rightMargin` pixels from its parent's; its width is its
 // size hint's, widened to its minimum width (so that several pinned widgets
 // can share one left edge), its height the row's unless it is much
-// taller. Owned by the widget it places.
+// taller; such a squeezed one also gives way to a taller neighbour pinned to
+// the next row. Owned by the widget it places.
 class TRowEndPin : public QObject {
     Q_OBJECT
 public:
@@ -23,6 +25,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Whether it is at most a little taller than its row, and so takes the
+    // row's height.
+    bool squeezed() const;
+    // Where it goes on its parent, before giving way to its neighbours.
+    QRect wanted() const;
     void place();
 
     QWidget* m_row;
