@@ -14,23 +14,23 @@
 #include "project/uFileUtils.h"
 #include "viewer/uImageView.h"
 #include "widgets/AppIdentity.h"
+#include "widgets/CaptionChoice.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ErrorReport.h"
 #include "widgets/FileDrops.h"
 #include "widgets/FileNameEdit.h"
 #include "widgets/GradientProgressBar.h"
 #include "widgets/OptionControls.h"
-#include "widgets/CaptionChoice.h"
 #include "widgets/PlatformChoice.h"
+#include "widgets/ProgramPicture.h"
 #include "widgets/RowEndPin.h"
 #include "widgets/ShowOptionBoxes.h"
-#include "widgets/ProgramPicture.h"
 #include "wizard/uWizard.h"
 
 #include <QAction>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>

@@ -76,10 +76,10 @@ TEST(CaptionDatesBuild, EveryStoredPictureGetsItsDateInArchiveOrder) {
     EXPECT_EQ(archive.names,
               QStringList({"Options.ini", "both.jpg", "only.JPG", "plain.jpg", "both.jpg"}));
     EXPECT_EQ(archive.contents.value(0), projectBytes + "[CaptionDates]\r\n"
-                                                       "0=2019-12-24 both.jpg\r\n"
-                                                       "1=2018-07-01 only.JPG\r\n"
-                                                       "2=2021-06-15 plain.jpg\r\n"
-                                                       "3=2019-12-24 both.jpg\r\n");
+                                                        "0=2019-12-24 both.jpg\r\n"
+                                                        "1=2018-07-01 only.JPG\r\n"
+                                                        "2=2021-06-15 plain.jpg\r\n"
+                                                        "3=2019-12-24 both.jpg\r\n");
     EXPECT_EQ(readFile(f.project), projectBytes) << "the user's project never changes";
     // The engines read them so.
     const auto options = parvell::show::readShowOptions(archive.contents.value(0).toStdString());

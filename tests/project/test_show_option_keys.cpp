@@ -61,8 +61,8 @@ TEST(LaterShowOptions, ReadByTheFlagRulesAndCaptionsByName) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lines.toStdString());
-        for (const TProjectData& data :
-             {ReadProjectFile(projectFile(onePicture(c.lines))), ReadProjectData(onePicture(c.lines))}) {
+        for (const TProjectData& data : {ReadProjectFile(projectFile(onePicture(c.lines))),
+                                         ReadProjectData(onePicture(c.lines))}) {
             ASSERT_TRUE(data.OptionsRead);
             EXPECT_EQ(data.Options.Fill, c.fill);
             EXPECT_EQ(data.Options.PanZoom, c.panZoom);
@@ -116,8 +116,8 @@ TEST(LaterShowOptions, WrittenOnceOnAndKeptUpToDateAfter) {
     data.Options.Captions = TCaptionKind::Name;
     WriteProjectFile(path, data.Paths, data.Options);
     const QByteArray on = readFile(path);
-    for (const char* line :
-         {"\r\nFill=1\r\n", "\r\nPanZoom=1\r\n", "\r\nOwnPicturePerScreen=1\r\n", "\r\nCaptions=Name\r\n"})
+    for (const char* line : {"\r\nFill=1\r\n", "\r\nPanZoom=1\r\n", "\r\nOwnPicturePerScreen=1\r\n",
+                             "\r\nCaptions=Name\r\n"})
         EXPECT_TRUE(on.contains(line)) << line;
     TProjectData back = ReadProjectFile(path);
     EXPECT_TRUE(back.Options.Fill && back.Options.PanZoom && back.Options.OwnPicturePerScreen);
@@ -130,8 +130,8 @@ TEST(LaterShowOptions, WrittenOnceOnAndKeptUpToDateAfter) {
     back.Options.Captions = TCaptionKind::None;
     WriteProjectFile(path, back.Paths, back.Options);
     const QByteArray off = readFile(path);
-    for (const char* line :
-         {"\r\nFill=0\r\n", "\r\nPanZoom=0\r\n", "\r\nOwnPicturePerScreen=0\r\n", "\r\nCaptions=None\r\n"})
+    for (const char* line : {"\r\nFill=0\r\n", "\r\nPanZoom=0\r\n", "\r\nOwnPicturePerScreen=0\r\n",
+                             "\r\nCaptions=None\r\n"})
         EXPECT_TRUE(off.contains(line)) << line;
     const TProjectData last = ReadProjectFile(path);
     EXPECT_FALSE(last.Options.Fill || last.Options.PanZoom || last.Options.OwnPicturePerScreen);

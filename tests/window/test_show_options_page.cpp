@@ -80,7 +80,8 @@ TEST_F(LaterOptions, ControlsAreWordedAndReachedByKeyboard) {
         while (!(w->focusPolicy() & Qt::TabFocus && w->isVisible()));
         order << w;
     }
-    EXPECT_EQ(order, (QList<QWidget*>{captions(), fill(), panZoom(), own(), options()->tbShowSpeed}));
+    EXPECT_EQ(order,
+              (QList<QWidget*>{captions(), fill(), panZoom(), own(), options()->tbShowSpeed}));
 }
 
 TEST_F(LaterOptions, SitInFreeSpaceBesideTheRowsWithoutMovingOrCoveringAnything) {
@@ -122,8 +123,9 @@ TEST_F(LaterOptions, SitInFreeSpaceBesideTheRowsWithoutMovingOrCoveringAnything)
         const int row = rectOf(rows[i]).center().y();
         EXPECT_TRUE(r.top() <= row && row <= r.bottom());
         EXPECT_EQ(r.left(), rectOf(mine()[0]).left()) << "one left edge";
-        for (QAbstractButton* b : {options()->chkCenter, options()->chkAutoSize, options()->chkStretch,
-                                   options()->chkKeepAspect, options()->chkRandom})
+        for (QAbstractButton* b :
+             {options()->chkCenter, options()->chkAutoSize, options()->chkStretch,
+              options()->chkKeepAspect, options()->chkRandom})
             EXPECT_FALSE(clickRect(b).translated(rectOf(b).topLeft()).intersects(r))
                 << b->objectName().toStdString();
         for (QWidget* w : std::initializer_list<QWidget*>{
@@ -140,7 +142,8 @@ TEST_F(LaterOptions, SitInFreeSpaceBesideTheRowsWithoutMovingOrCoveringAnything)
     // A click there reaches the new control, not the check box under it.
     for (QWidget* target : {static_cast<QWidget*>(captions()), static_cast<QWidget*>(fill()),
                             static_cast<QWidget*>(panZoom()), static_cast<QWidget*>(own())})
-        EXPECT_EQ(page()->childAt(rectOf(target).center()), target) << target->objectName().toStdString();
+        EXPECT_EQ(page()->childAt(rectOf(target).center()), target)
+            << target->objectName().toStdString();
 }
 
 TEST_F(LaterOptions, LoadAndSaveCarryThem) {
@@ -155,8 +158,9 @@ TEST_F(LaterOptions, LoadAndSaveCarryThem) {
 
     // Another project sets each control again, off ones included; values
     // this version cannot read are off.
-    writeFile(path("odd.pvpr"), "[Header]\r\nNumber=1\r\n[Files]\r\n0=" + a.toUtf8() +
-                                    "\r\n[Options]\r\nFill=yes\r\nPanZoom=0\r\nCaptions=Weather\r\n");
+    writeFile(path("odd.pvpr"),
+              "[Header]\r\nNumber=1\r\n[Files]\r\n0=" + a.toUtf8() +
+                  "\r\n[Options]\r\nFill=yes\r\nPanZoom=0\r\nCaptions=Weather\r\n");
     window->LoadProject(path("odd.pvpr"));
     for (QCheckBox* b : {fill(), panZoom(), own()})
         EXPECT_FALSE(b->isChecked()) << b->objectName().toStdString();

@@ -11,8 +11,8 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
-#include <QSlider>
 #include <QLabel>
+#include <QSlider>
 #include <QStyle>
 #include <QStyleOptionButton>
 
@@ -97,7 +97,8 @@ TEST_F(WizardLaterOptions, PanZoomAndTheButtonSitBesideShortRowsCoveringNothing)
             EXPECT_FALSE(click.translated(rectOf(box).topLeft()).intersects(r))
                 << box->objectName().toStdString();
         }
-        for (QWidget* w : QList<QWidget*>{o->lblSpeed, o->tbShowSpeed, wizard->platform, ours[1 - i]})
+        for (QWidget* w :
+             QList<QWidget*>{o->lblSpeed, o->tbShowSpeed, wizard->platform, ours[1 - i]})
             EXPECT_FALSE(rectOf(w).intersects(r)) << w->objectName().toStdString();
         EXPECT_EQ(page()->childAt(r.center()), m);
     }
