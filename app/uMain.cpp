@@ -14,6 +14,7 @@
 #include "project/uFileUtils.h"
 #include "viewer/uImageView.h"
 #include "widgets/AppIdentity.h"
+#include "widgets/CaptionChoice.h"
 #include "widgets/Dialogs.h"
 #include "widgets/ErrorReport.h"
 #include "widgets/FileDrops.h"
@@ -22,10 +23,14 @@
 #include "widgets/OptionControls.h"
 #include "widgets/PlatformChoice.h"
 #include "widgets/ProgramPicture.h"
+#include "widgets/RowEndPin.h"
+#include "widgets/ShowOptionBoxes.h"
 #include "wizard/uWizard.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -339,7 +344,38 @@ QWidget* TfrmMain::createOptionsPage() {
     outer->addWidget(column);
     outer->addStretch(1);
     outer->addLayout(right);
+
+    createLaterOptions(page);
     return page;
+}
+
+// The options added after the first ones sit in the room the short check
+// box rows leave on their right, so no earlier control moves: the captions
+// beside the first row, filling the screen beside the other placements,
+// then pan and zoom and the screens' own pictures.
+void TfrmMain::createLaterOptions(QWidget* page) {
+    constexpr int kMargin = 4; // the page's own
+    m_captions = new TCaptionChoice(page);
+    chkFill = newFillBox(page);
+    chkPanZoom = newPanZoomBox(page);
+    chkOwnPicturePerScreen = newOwnPicturePerScreenBox(page);
+    // One left edge for the four, as in a column of their own.
+    const QList<QWidget*> right{m_captions, chkFill, chkPanZoom, chkOwnPicturePerScreen};
+    int width = 0;
+    for (QWidget* w : right)
+        width = std::max(width, w->sizeHint().width());
+    for (QWidget* w : right)
+        w->setMinimumWidth(width);
+    new TRowEndPin(m_options->chkCenter, m_captions, kMargin);
+    new TRowEndPin(m_options->chkStretch, chkFill, kMargin);
+    new TRowEndPin(m_options->chkKeepAspect, chkPanZoom, kMargin);
+    new TRowEndPin(m_options->chkRandom, chkOwnPicturePerScreen, kMargin);
+    // Tab goes down the check boxes on the left, then down these.
+    QWidget::setTabOrder(m_options->chkRandom, m_captions->cboCaptions);
+    QWidget::setTabOrder(m_captions->cboCaptions, chkFill);
+    QWidget::setTabOrder(chkFill, chkPanZoom);
+    QWidget::setTabOrder(chkPanZoom, chkOwnPicturePerScreen);
+    QWidget::setTabOrder(chkOwnPicturePerScreen, m_options->tbShowSpeed);
 }
 
 void TfrmMain::UpdateCommandStates() {
@@ -368,6 +404,10 @@ TProjectOptions TfrmMain::currentOptions() const {
     options.Output = m_output->fileName();
     options.FitPictures = m_fit->fitSize();
     options.Platform = m_platform->platform();
+    options.Fill = chkFill->isChecked();
+    options.PanZoom = chkPanZoom->isChecked();
+    options.OwnPicturePerScreen = chkOwnPicturePerScreen->isChecked();
+    options.Captions = m_captions->captions();
     return options;
 }
 
@@ -378,6 +418,10 @@ void TfrmMain::applyOptions(const TProjectOptions& options) {
     m_options->setOptions(options);
     m_fit->setFitSize(options.FitPictures);
     m_platform->setPlatform(options.Platform);
+    chkFill->setChecked(options.Fill);
+    chkPanZoom->setChecked(options.PanZoom);
+    chkOwnPicturePerScreen->setChecked(options.OwnPicturePerScreen);
+    m_captions->setCaptions(options.Captions);
 }
 
 void TfrmMain::LoadProject(const QString& fileName) {

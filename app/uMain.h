@@ -9,6 +9,7 @@
 #include <functional>
 
 class QAction;
+class QCheckBox;
 class QMenu;
 class QTabWidget;
 class QToolButton;
@@ -18,6 +19,7 @@ struct TProjectOptions;
 
 namespace parvell {
 
+class TCaptionChoice;
 class TFileNameEdit;
 class TFitPicturesControl;
 class TGradientProgressBar;
@@ -74,6 +76,7 @@ public:
     TOptionControls* optionControls() const { return m_options; }
     TFitPicturesControl* fitControl() const { return m_fit; }
     TPlatformChoice* platformChoice() const { return m_platform; }
+    TCaptionChoice* captionChoice() const { return m_captions; }
     TGradientProgressBar* progressBar() const { return m_pbar; }
     TRecentProjectList* recentList() const { return m_recent; }
 
@@ -113,6 +116,7 @@ private:
     QWidget* createToolBar();
     QWidget* createProjectPage();
     QWidget* createOptionsPage();
+    void createLaterOptions(QWidget* page);
     void restoreStoredLists();
     void applyCaption();
     void applyOptions(const TProjectOptions& options);
@@ -155,12 +159,18 @@ private:
     QToolButton* btnTest = nullptr;
     QToolButton* btnAbout = nullptr;
 
+    // The later show options of the Options page.
+    QCheckBox* chkFill = nullptr;
+    QCheckBox* chkPanZoom = nullptr;
+    QCheckBox* chkOwnPicturePerScreen = nullptr;
+
     QTabWidget* tnMain = nullptr;
     TFileListView* m_list = nullptr;
     TFileNameEdit* m_output = nullptr;
     TOptionControls* m_options = nullptr;
     TFitPicturesControl* m_fit = nullptr;
     TPlatformChoice* m_platform = nullptr;
+    TCaptionChoice* m_captions = nullptr;
     TGradientProgressBar* m_pbar = nullptr;
     TRecentProjectList* m_recent = nullptr;
 };

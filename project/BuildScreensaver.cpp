@@ -2,9 +2,11 @@
 
 #include "archive/ArchiveReader.h"
 #include "archive/ZLIBArchive.h"
+#include "project/CaptionDates.h"
 #include "project/FileNameText.h"
 #include "project/FitStep.h"
 #include "project/ProjectError.h"
+#include "project/ProjectFile.h"
 #include "project/uFileUtils.h"
 
 #include <QCoreApplication>
@@ -155,6 +157,12 @@ QStringList archiveInput(const TBuildRequest& request, const QStringList& pictur
             leftOut.add(project, QFileInfo::exists(project) ? TLeftOutReason::Unreadable
                                                             : TLeftOutReason::Missing);
         } else {
+            // Date captions need the pictures' dates, which only the build
+            // can still see; the user's project file never changes for it.
+            // (A copy too large for the engines to read shows nothing anyway.)
+            if (bytes.size() <= MaxProjectFileBytes &&
+                ReadProjectData(bytes, project).Options.Captions == TCaptionKind::Date)
+                bytes = WithCaptionDates(bytes, CaptionDatesSection(pictures, request.Paths));
             // A failure here is our own temporary data's, so the build's.
             TFileReplacer copy(optionsFile);
             copy.write(bytes);

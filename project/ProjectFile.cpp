@@ -14,6 +14,10 @@ const QString kFiles = QStringLiteral("Files");
 const QString kOptions = QStringLiteral("Options");
 const QString kFitPictures = QStringLiteral("FitPictures");
 const QString kPlatform = QStringLiteral("Platform");
+const QString kFill = QStringLiteral("Fill");
+const QString kPanZoom = QStringLiteral("PanZoom");
+const QString kOwnPicturePerScreen = QStringLiteral("OwnPicturePerScreen");
+const QString kCaptions = QStringLiteral("Captions");
 
 // A count far beyond the keys the file holds would only make empty rows; it
 // is bounded so that a damaged "Number" cannot exhaust memory.
@@ -42,6 +46,11 @@ TProjectOptions readOptions(const TIniFile& ini) {
     // Linux one, as every project was before there was a choice.
     o.Platform = ParseScreensaverPlatform(ini.readString(kOptions, kPlatform, QString()))
                      .value_or(TScreensaverPlatform::Linux);
+    o.Fill = ini.readBool(kOptions, kFill, false);
+    o.PanZoom = ini.readBool(kOptions, kPanZoom, false);
+    o.OwnPicturePerScreen = ini.readBool(kOptions, kOwnPicturePerScreen, false);
+    o.Captions = ParseCaptionKind(ini.readString(kOptions, kCaptions, QString()))
+                     .value_or(TCaptionKind::None);
     return o;
 }
 
@@ -108,5 +117,16 @@ void WriteProjectFile(const QString& fileName, const QStringList& paths,
     // write it, without the key.
     if (options.Platform != TScreensaverPlatform::Linux || ini.hasKey(kOptions, kPlatform))
         ini.writeString(kOptions, kPlatform, ScreensaverPlatformName(options.Platform));
+    // The later options likewise: a key is written once it was on and kept
+    // up to date from then on.
+    const auto writeFlag = [&ini](const QString& key, bool on) {
+        if (on || ini.hasKey(kOptions, key))
+            ini.writeBool(kOptions, key, on);
+    };
+    writeFlag(kFill, options.Fill);
+    writeFlag(kPanZoom, options.PanZoom);
+    writeFlag(kOwnPicturePerScreen, options.OwnPicturePerScreen);
+    if (options.Captions != TCaptionKind::None || ini.hasKey(kOptions, kCaptions))
+        ini.writeString(kOptions, kCaptions, CaptionKindName(options.Captions));
     ini.save();
 }

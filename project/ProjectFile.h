@@ -1,5 +1,6 @@
 #pragma once
 
+#include "project/CaptionKind.h"
 #include "project/ScreensaverPlatform.h"
 
 #include <QByteArray>
@@ -21,6 +22,18 @@ struct TProjectOptions {
     // Which engine the build puts in front of the archive. Older versions
     // do not know the key and keep it as it stands when they save.
     TScreensaverPlatform Platform = TScreensaverPlatform::Linux;
+    // Later show options. Each is stored only once it was on, so a project
+    // that never used one stays as older versions write it; a value this
+    // version cannot read is off.
+    // "Fill": cover the whole screen, keeping the aspect, the overflow cut
+    // evenly from both sides; wins over the other placements.
+    bool Fill = false;
+    // "PanZoom": each picture drifts and zooms slowly while it is shown.
+    bool PanZoom = false;
+    // "OwnPicturePerScreen": with several monitors, each shows another picture.
+    bool OwnPicturePerScreen = false;
+    // "Captions": "Name" or "Date" in the bottom right corner.
+    TCaptionKind Captions = TCaptionKind::None;
 };
 
 // What a project file holds. OptionsRead is false when the file lists no

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Builds Parvell and takes pictures of its main window, as a new user first
 # sees it, on a demo project whose pictures lie deep in long folder names.
+# The layout tests add their own pictures, drawn on Qt's offscreen platform
+# at the windows' default sizes: options-page.png, wizard-options.png and
+# wizard-more-options.png in OUTPUT_FOLDER/offscreen.
 #   scripts/screenshots.sh OUTPUT_FOLDER
 # Needs Xvfb, xdotool and ImageMagick's import; uses a window manager when
 # one is installed (none is needed). Not part of the tests.
@@ -13,7 +16,13 @@ for tool in Xvfb xdotool import; do
   command -v "$tool" >/dev/null || { echo "screenshots.sh: $tool is missing" >&2; exit 1; }
 done
 
-bash "$here/scripts/build.sh" release parvell
+bash "$here/scripts/build.sh" release parvell test_window test_wizard
+
+mkdir -p -- "$out/offscreen"
+PARVELL_SHOTS_DIR="$out/offscreen" "$here/build/bin/test_window" \
+  --gtest_filter='LaterOptions.SitInFreeSpace*' >/dev/null
+PARVELL_SHOTS_DIR="$out/offscreen" "$here/build/bin/test_wizard" \
+  --gtest_filter='WizardLaterOptions.PanZoomAndTheButton*:WizardLaterOptions.TheDialog*' >/dev/null
 
 # A home of its own, so neither stored settings nor the desktop's theme of
 # the machine running this change what the pictures show.

@@ -3,6 +3,7 @@
 #include "widgets/AppIdentity.h"
 
 #include <QColorDialog>
+#include <QDialog>
 #include <QFileDialog>
 #include <QPrintDialog>
 
@@ -12,6 +13,7 @@ namespace {
 
 Seam realDialogs() {
     Seam s;
+    s.dialog = [](QDialog* dialog) { return dialog->exec() == QDialog::Accepted; };
     s.message = [](QWidget* parent, const QString& caption, const QString& text,
                    QMessageBox::Icon icon) {
         QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
@@ -98,6 +100,10 @@ std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) {
 
 bool choosePrinter(QWidget* parent, QPrinter* printer) {
     return seam().print(parent, printer);
+}
+
+bool runDialog(QDialog* dialog) {
+    return seam().dialog && seam().dialog(dialog);
 }
 
 } // namespace parvell::dialogs

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+class QDialog;
 class QPrinter;
 class QWidget;
 
@@ -46,6 +47,9 @@ struct Seam {
     std::function<std::optional<QColor>(QWidget* parent, const QColor& initial)> color;
     // False: cancelled.
     std::function<bool(QWidget* parent, QPrinter* printer)> print;
+    // One of our own dialogs, run modally; false: cancelled. Left empty,
+    // every such dialog counts as cancelled.
+    std::function<bool(QDialog* dialog)> dialog;
 };
 
 // The seam in use; starts with the real dialogs.
@@ -59,5 +63,6 @@ QStringList openFiles(QWidget* parent, const FileRequest& request);
 QString saveFile(QWidget* parent, const FileRequest& request);
 std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial);
 bool choosePrinter(QWidget* parent, QPrinter* printer);
+bool runDialog(QDialog* dialog); // true: accepted
 
 } // namespace parvell::dialogs

@@ -4,9 +4,11 @@
 #include "widgets/ErrorReport.h"
 #include "widgets/FileDrops.h"
 #include "widgets/FileNameEdit.h"
+#include "widgets/MoreOptionsDialog.h"
 #include "widgets/OptionControls.h"
 #include "widgets/PlatformChoice.h"
-#include "wizard/RowEndPin.h"
+#include "widgets/RowEndPin.h"
+#include "widgets/ShowOptionBoxes.h"
 #include "wizard/SaveWizardProject.h"
 #include "wizard/WizardFileList.h"
 #include "wizard/WizardPage.h"
@@ -143,7 +145,27 @@ QWidget* TfrmWizard::createOptionsPage() {
     // the short last check box leaves on its right.
     platform = new TPlatformChoice(options);
     new TRowEndPin(options->chkRandom, platform);
+    // Pan and zoom takes the room beside the short "Keep Aspect Ratio";
+    // the options too long for the rest of it wait behind one button.
+    chkPanZoom = newPanZoomBox(options);
+    new TRowEndPin(options->chkKeepAspect, chkPanZoom);
+    btnMoreOptions = new QPushButton(tr("&More Options…"), options);
+    btnMoreOptions->setObjectName(QStringLiteral("btnMoreOptions"));
+    btnMoreOptions->setToolTip(
+        tr("Filling the screen, captions, and a picture of its own on every screen"));
+    new TRowEndPin(options->chkCenter, btnMoreOptions);
+    connect(btnMoreOptions, &QPushButton::clicked, this, &TfrmWizard::MoreOptionsClick);
+    // Tab: the check boxes on the left, then those on the right.
+    QWidget::setTabOrder(options->chkRandom, btnMoreOptions);
+    QWidget::setTabOrder(btnMoreOptions, chkPanZoom);
     return page;
+}
+
+void TfrmWizard::MoreOptionsClick() {
+    TMoreOptionsDialog dialog(this);
+    dialog.setOptions(m_moreOptions);
+    if (dialogs::runDialog(&dialog))
+        dialog.applyTo(m_moreOptions);
 }
 
 QWidget* TfrmWizard::createFinalPage() {
@@ -235,6 +257,10 @@ TProjectOptions TfrmWizard::projectOptions() const {
     TProjectOptions result = options->options();
     result.Output = feOutput->fileName();
     result.Platform = platform->platform();
+    result.PanZoom = chkPanZoom->isChecked();
+    result.Fill = m_moreOptions.Fill;
+    result.Captions = m_moreOptions.Captions;
+    result.OwnPicturePerScreen = m_moreOptions.OwnPicturePerScreen;
     return result;
 }
 

@@ -48,6 +48,8 @@ public:
     QCheckBox* chkCompileNow = nullptr;
     TOptionControls* options = nullptr;
     TPlatformChoice* platform = nullptr;
+    QCheckBox* chkPanZoom = nullptr;
+    QPushButton* btnMoreOptions = nullptr; // Fill, captions, a picture per screen
     TWizardFileList* files = nullptr;
 
 public slots:
@@ -58,6 +60,8 @@ public slots:
     // Writes the project from the controls into fileName; "Nothing To
     // Save" and no file when the list is empty.
     void SaveWizardProject(const QString& fileName);
+    // Opens the further options; OK keeps them for the new project.
+    void MoreOptionsClick();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -76,6 +80,8 @@ private:
     void catchDropsOnChildren();
 
     TWizardHost m_host;
+    // Fill, Captions and OwnPicturePerScreen as the further options left them.
+    TProjectOptions m_moreOptions;
 };
 
 } // namespace parvell

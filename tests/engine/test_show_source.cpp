@@ -110,6 +110,13 @@ TEST(ShowSource, TheCoreReadsOptionsAsTheProjectFileReaderDoes) {
         "[header]\nnumber=$2\n[OPTIONS]\ncenter=x\nshowspeed=-3\ntransition=9999999999\n"
         "colorr=-1\ncolorg=300\n",
         "[Header]\rNumber=3\r[Options]\rRandom = 1\rRandom=2\rRandom=0\r\x1a[Options]\r",
+        "[Header]\r\nNumber=1\r\n[Options]\r\nFill=1\r\nPanZoom=1\r\nOwnPicturePerScreen=1\r\n"
+        "Captions=Date\r\n",
+        "[Header]\r\nNumber=1\r\n[Options]\r\nfill=$1\r\npanzoom=2\r\nOwnPicturePerScreen=yes\r\n"
+        "captions=\tname \r\n",
+        "[Header]\r\nNumber=1\r\n[Options]\r\nFill=0\r\nCaptions=Dates\r\n",
+        "[Header]\r\nNumber=1\r\n[Options]\r\nCaptions=NONE\r\nCaptions=Date\r\n",
+        "[Header]\r\nNumber=1\r\n[Options]\r\nCaptions=\xc4\xb0Name\r\n",
     };
     for (const char* text : texts) {
         SCOPED_TRACE(text);
@@ -127,5 +134,9 @@ TEST(ShowSource, TheCoreReadsOptionsAsTheProjectFileReaderDoes) {
         EXPECT_EQ(core.showSpeed, o.ShowSpeed);
         EXPECT_EQ(core.transition, o.Transition);
         EXPECT_EQ(core.bgColor, o.BGColor);
+        EXPECT_EQ(core.fill, o.Fill);
+        EXPECT_EQ(core.panZoom, o.PanZoom);
+        EXPECT_EQ(core.ownPicturePerScreen, o.OwnPicturePerScreen);
+        EXPECT_EQ(int(core.captions), int(o.Captions));
     }
 }
