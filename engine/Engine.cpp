@@ -273,7 +273,7 @@ int runWithArchiveCheck(const EngineArgs& args, RunningShow& show, InputGuard& g
         }
     };
     show.surfaces.front()->firstFramePresented = [startChecking] {
-        traceStage("first frame on screen");
+        traceFirstFrame();
         startChecking();
     };
     QTimer::singleShot(3000, qApp, startChecking);

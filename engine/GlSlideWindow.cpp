@@ -1,5 +1,6 @@
 #include "GlSlideWindow.h"
 
+#include "EarlyFrame.h"
 #include "StartTrace.h"
 
 #include <showcore/PanZoom.h>
@@ -82,7 +83,63 @@ void GlSlideWindow::showFrame(const Slide& slide) {
     if (!m_shownAny && slide.isPicture())
         m_fadePending = true;
     m_shownAny = true;
+    if (m_fadePending && isVisible())
+        putEarlyFrame();
     update();
+}
+
+void GlSlideWindow::exposeEvent(QExposeEvent* event) {
+    // The first exposure would make the context and compile, which keeps
+    // this thread from the first picture for a good while. Until it comes
+    // the window shows the background without OpenGL, and OpenGL starts
+    // once the picture is on screen (or a message is to be shown).
+    if (!m_shownAny && !m_earlyBackground && isExposed() &&
+        putFrameOnWindow(this, framePixels(), m_background, {}, nullptr)) {
+        m_earlyBackground = true;
+        return;
+    }
+    if (m_fadePending && m_pendingOld && isExposed())
+        putEarlyFrame();
+    QOpenGLWindow::exposeEvent(event);
+}
+
+void GlSlideWindow::resizeEvent(QResizeEvent* event) {
+    // Qt makes the context on the first resize, before the window is even
+    // on screen; until the first slide it waits for the first paint.
+    if (!m_shownAny && !isExposed())
+        return;
+    QOpenGLWindow::resizeEvent(event);
+}
+
+bool GlSlideWindow::putEarlyFrame() {
+    if (m_earlyPut || !m_pendingOld || !m_pendingOld->isPicture())
+        return false;
+    const Slide& slide = *m_pendingOld;
+    FadeInFrame in{slide.frame, slide.placed, {}, slide.caption, slide.captionAt};
+    const QRect placed = slide.placed.intersected(QRect(QPoint(0, 0), slide.frame.size()));
+    if (m_panZoom && !placed.isEmpty()) {
+        // Where the renderer's view of this moment would put it.
+        const show::ViewRect view = show::panZoomView(
+            m_old.serial, double(m_showClock.elapsed() - m_old.startMs) / double(m_panZoomSpanMs));
+        in.source =
+            QRectF(placed.x() + view.x * placed.width(), placed.y() + view.y * placed.height(),
+                   view.width * placed.width(), view.height * placed.height());
+    }
+    // One display frame's worth of the fade: the picture is on its way.
+    constexpr float kFirstStep = 1.f / 36.f;
+    const auto paint = [&](QImage& out, QPoint origin) {
+        paintFadeInFrame(out, origin, in, m_background, kFirstStep);
+    };
+    if (!putFrameOnWindow(this, slide.frame.size(), m_background, fadeInParts(in), paint,
+                          m_earlyBackground))
+        return false;
+    m_earlyPut = true;
+    m_fadeFrom = kFirstStep;
+    m_fadePending = false;
+    m_fading = true;
+    m_fadeClock.start();
+    traceFirstFrame();
+    return true;
 }
 
 void GlSlideWindow::startTransition(const Slide& next, int effect, int milliseconds) {
@@ -193,7 +250,14 @@ void GlSlideWindow::paintGL() {
             m_fadeClock.start();
         }
         if (m_fading) {
-            const float opacity = std::min(1.f, float(m_fadeClock.elapsed()) / float(kFadeInMs));
+            if (m_earlyPut && !m_fadeResumed) {
+                // However long OpenGL took to start, the fade goes on from
+                // the frame already on screen rather than jumping ahead.
+                m_fadeResumed = true;
+                m_fadeClock.restart();
+            }
+            const float opacity =
+                std::min(1.f, m_fadeFrom + float(m_fadeClock.elapsed()) / float(kFadeInMs));
             m_renderer.renderFadeIn(opacity, pixels, m_background);
             if (opacity >= 1.f)
                 m_fading = false;

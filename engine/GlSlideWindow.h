@@ -47,6 +47,8 @@ public:
 protected:
     void initializeGL() override;
     void paintGL() override;
+    void exposeEvent(QExposeEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // What the window knows of a picture it shows beyond its frame.
@@ -57,6 +59,9 @@ private:
     };
 
     void finishTransition();
+    // The first frame of the fade-in, put on screen without OpenGL while
+    // OpenGL is still starting; false when it could not be.
+    bool putEarlyFrame();
     void uploadPending();
     // Sets the pan-and-zoom views of now; true when one moves.
     bool applyViews(qint64 now);
@@ -79,6 +84,12 @@ private:
     bool m_fadePending = false;
     bool m_fading = false;
     QElapsedTimer m_fadeClock;
+    // Set once the fade-in's first frame went out without OpenGL: the
+    // first OpenGL frame goes on from that frame's opacity.
+    bool m_earlyPut = false;
+    bool m_earlyBackground = false; // put there before OpenGL started
+    float m_fadeFrom = 0.f;
+    bool m_fadeResumed = false;
     int m_effect = -1;
     int m_duration = 0;
     bool m_transitioning = false;

@@ -43,4 +43,9 @@ void traceStage(const char* format, ...) {
     std::fflush(stderr);
 }
 
+void traceFirstFrame() {
+    static std::once_flag once;
+    std::call_once(once, [] { traceStage("first frame on screen"); });
+}
+
 } // namespace parvell::engine

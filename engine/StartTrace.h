@@ -10,6 +10,9 @@ namespace parvell::engine {
 bool statsWanted();
 void traceStage(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// "first frame on screen", once a process, whichever way it got there.
+void traceFirstFrame();
+
 // Milliseconds since the engine's code was loaded.
 double traceClockMs();
 

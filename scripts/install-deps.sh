@@ -10,7 +10,7 @@ packages=(
   qt6-svg-dev qt6-image-formats-plugins qt6-qpa-plugins libqt6svg6
   zlib1g-dev libgtest-dev libgmock-dev
   libgl1-mesa-dri libglx-mesa0 libegl1 libegl-mesa0 fonts-dejavu-core
-  xvfb xauth x11-utils xdotool libx11-dev libxcb1-dev
+  xvfb xauth x11-utils xdotool libx11-dev libxcb1-dev libxcb-shm0-dev
   shared-mime-info desktop-file-utils xdg-utils librsvg2-bin
   libglib2.0-bin gsettings-desktop-schemas dconf-gsettings-backend
   zip pigz time file dpkg-dev fakeroot

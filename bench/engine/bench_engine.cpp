@@ -284,17 +284,25 @@ void benchFirstPicture(const QString& dir, int runs) {
     QList<QByteArray> small;
     for (quint32 s = 1; s <= 4; ++s)
         small << jpegOf(largePicture(s, 16).scaled(640, 427), 90);
+    // What "Fit pictures to screens up to 1920x1080" stores.
+    QList<QByteArray> fitted;
+    for (quint32 s = 1; s <= 4; ++s)
+        fitted << jpegOf(largePicture(s, 16).scaled(1920, 1280), 90);
     TProjectOptions o;
     o.Stretch = o.KeepAspect = o.Center = true;
     o.Transition = 0;
     const QString largeShow = buildShow(dir + "/first-large", large, 16, o);
+    const QString fittedShow = buildShow(dir + "/first-fitted", fitted, 16, o);
     const QString smallShow = buildShow(dir + "/first-small", small, 16, o);
     std::printf("24-megapixel JPEGs of %.1f MB, screensaver of %.0f MB\n",
                 large.first().size() / 1048576.0, QFileInfo(largeShow).size() / 1048576.0);
     reportFirstPicture("first picture a 24-megapixel JPEG", largeShow, runs);
+    reportFirstPicture("first picture a 1920x1280 JPEG, as fitting at build time stores it",
+                       fittedShow, runs);
     reportFirstPicture("first picture a 640x427 JPEG", smallShow, runs);
     std::printf("\n");
     QFile::remove(largeShow);
+    QFile::remove(fittedShow);
     QFile::remove(smallShow);
 }
 
