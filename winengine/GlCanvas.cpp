@@ -1,5 +1,7 @@
 #include "GlCanvas.h"
 
+#include "Trace.h"
+
 #include <showcore/EffectTable.h>
 
 namespace parvell::win {
@@ -26,6 +28,7 @@ std::unique_ptr<GlCanvas> GlCanvas::create(HWND hwnd, std::uint32_t backgroundAr
     std::unique_ptr<GlCanvas> canvas(new GlCanvas(hwnd, backgroundArgb));
     if (!canvas->m_context.create(hwnd, why))
         return nullptr;
+    trace("context after %lld ms", traceClockMs());
     if (!canvas->m_gl.load(lookUp, nullptr)) {
         *why = "OpenGL lacks " + canvas->m_gl.missing;
         return nullptr;

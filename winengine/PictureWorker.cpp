@@ -104,6 +104,7 @@ PictureWorker::Result PictureWorker::work(PictureDecoder& decoder,
     } catch (const std::exception& e) {
         why = e.what();
     }
+    trace("picture %d composed on the worker after %lld ms", request.picture, traceClockMs());
     if (!result.ok)
         trace("skipped picture %d (%s): %s", request.picture, name.c_str(), why.c_str());
     return result;

@@ -41,7 +41,12 @@ void ShowScreen::start(std::int64_t now) {
 
 void ShowScreen::setCanvas(std::unique_ptr<Canvas> canvas, std::int64_t now) {
     m_canvas = std::move(canvas);
-    m_canvas->drawShown();            // the background, until the first picture is there
+    // The window shows the background already (painted with GDI); drawing
+    // it again costs a frame, which is only worth it when the first
+    // picture is not here yet.
+    if (WaitForSingleObject(m_worker.readyEvent(), 0) != WAIT_OBJECT_0)
+        m_canvas->drawShown();
+    trace("canvas ready after %lld ms", traceClockMs());
     apply(m_firstStep, now, nullptr); // such as a show without pictures saying so
 }
 

@@ -3,6 +3,7 @@
 #include "ArchiveCheck.h"
 #include "GdiCanvas.h"
 #include "GlCanvas.h"
+#include "GlWarmUp.h"
 #include "MessageWindow.h"
 #include "MetafileDecoder.h"
 #include "ScreenWindow.h"
@@ -109,15 +110,35 @@ int runShow(const EngineArgs& args, std::shared_ptr<const ShowSource> source) {
     const std::uint32_t background = source->options.backgroundArgb();
     std::random_device random;
 
-    std::vector<RECT> areas = fullScreen ? monitorRects() : std::vector<RECT>{};
-    const std::size_t count = fullScreen ? areas.size() : 1;
+    // The driver loads and the first pictures decode while the windows
+    // are made: each of the three takes a good part of the time to the
+    // first picture.
+    GlWarmUp glWarmUp;
+    std::vector<RECT> areas;
+    if (fullScreen) {
+        areas = monitorRects();
+    } else {
+        RECT area;
+        GetClientRect(parent, &area);
+        areas.push_back(area);
+    }
+    std::vector<std::unique_ptr<ShowScreen>> screens;
+    const std::int64_t start = ShowLoop::nowMs();
+    for (const RECT& area : areas) {
+        const show::Size size{area.right - area.left, area.bottom - area.top};
+        trace("%s %dx%d", fullScreen ? "screen" : "preview", size.width, size.height);
+        screens.push_back(std::make_unique<ShowScreen>(source, size, random()));
+        screens.back()->start(start);
+    }
+
     // Stable addresses: each window keeps a pointer to its state.
     std::vector<std::unique_ptr<ScreenWindowState>> states;
     std::vector<HWND> windows;
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < areas.size(); ++i) {
         states.push_back(std::make_unique<ScreenWindowState>());
         states.back()->rules = &rules;
         states.back()->fullScreen = fullScreen;
+        states.back()->background = background;
         HWND hwnd = fullScreen ? createFullScreenWindow(areas[i], states.back().get())
                                : createPreviewWindow(parent, states.back().get());
         if (!hwnd) {
@@ -127,7 +148,9 @@ int runShow(const EngineArgs& args, std::shared_ptr<const ShowSource> source) {
             return 1;
         }
         windows.push_back(hwnd);
+        paintBackground(hwnd, background);
     }
+    trace("windows after %lld ms", traceClockMs());
     if (fullScreen) {
         ShowCursor(FALSE);
         // Keys must reach the show to end it, whatever had the focus.
@@ -135,20 +158,12 @@ int runShow(const EngineArgs& args, std::shared_ptr<const ShowSource> source) {
         SetFocus(windows.front());
     }
 
-    std::vector<std::unique_ptr<ShowScreen>> screens;
-    const std::int64_t start = ShowLoop::nowMs();
-    for (std::size_t i = 0; i < windows.size(); ++i) {
-        RECT area;
-        GetClientRect(windows[i], &area);
-        const show::Size size{area.right - area.left, area.bottom - area.top};
-        trace("%s %dx%d", fullScreen ? "screen" : "preview", size.width, size.height);
-        screens.push_back(std::make_unique<ShowScreen>(source, size, random()));
-        screens.back()->start(start);
-    }
+    glWarmUp.wait();
     for (std::size_t i = 0; i < windows.size(); ++i) {
         screens[i]->setCanvas(makeCanvas(windows[i], background), ShowLoop::nowMs());
         states[i]->screen = screens[i].get();
     }
+    trace("canvases after %lld ms", traceClockMs());
     if (parent)
         SetTimer(windows.front(), 1, kParentPollMilliseconds, nullptr);
 
