@@ -11,6 +11,7 @@
 #include "ShowScreen.h"
 #include "ShowSource.h"
 #include "Trace.h"
+#include "Utf16.h"
 
 #include <windows.h>
 
@@ -29,26 +30,6 @@ namespace {
 constexpr unsigned kMessageMilliseconds = 4000;
 // How often a preview looks whether its parent window is still there.
 constexpr UINT kParentPollMilliseconds = 250;
-
-std::wstring widen(const std::string& utf8) {
-    if (utf8.empty())
-        return {};
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
-    std::wstring wide(std::size_t(std::max(n, 0)), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), wide.data(), n);
-    return wide;
-}
-
-std::string narrow(const std::wstring& wide) {
-    if (wide.empty())
-        return {};
-    const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), nullptr, 0,
-                                      nullptr, nullptr);
-    std::string utf8(std::size_t(std::max(n, 0)), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), utf8.data(), n, nullptr,
-                        nullptr);
-    return utf8;
-}
 
 const wchar_t* const kUsage = L"Run it with /s to show the slideshow full screen.";
 
@@ -127,7 +108,8 @@ int runShow(const EngineArgs& args, std::shared_ptr<const ShowSource> source) {
     for (const RECT& area : areas) {
         const show::Size size{area.right - area.left, area.bottom - area.top};
         trace("%s %dx%d", fullScreen ? "screen" : "preview", size.width, size.height);
-        screens.push_back(std::make_unique<ShowScreen>(source, size, random()));
+        screens.push_back(
+            std::make_unique<ShowScreen>(source, size, random(), int(screens.size())));
         screens.back()->start(start);
     }
 
