@@ -404,6 +404,15 @@ std::string effectFragmentShader(std::string_view body) {
         "uniform float uProgress;\n"
         "uniform vec2 uSize;\n"
         "uniform vec4 uBg;\n"
+        // Where each picture lies on its frame and the part of it shown,
+        // in uv units (x, y, width, height); a zero width leaves the frame
+        // as it is. uOldTexel and uNewTexel are one texel of each frame.
+        "uniform vec4 uOldPlaced;\n"
+        "uniform vec4 uOldView;\n"
+        "uniform vec2 uOldTexel;\n"
+        "uniform vec4 uNewPlaced;\n"
+        "uniform vec4 uNewView;\n"
+        "uniform vec2 uNewTexel;\n"
         "varying vec2 vUv;\n"
         "const float PI = 3.14159265358979;\n"
         "float p;\n"
@@ -411,14 +420,28 @@ std::string effectFragmentShader(std::string_view body) {
         "float aspect;\n"
         "vec2 px;\n"
         "bool inside(vec2 q) { return q.x >= 0.0 && q.y >= 0.0 && q.x <= 1.0 && q.y <= 1.0; }\n"
-        "vec4 A(vec2 q) { return inside(q) ? texture2D(uOld, q) : uBg; }\n"
-        "vec4 B(vec2 q) { return inside(q) ? texture2D(uNew, q) : uBg; }\n"
+        // A point of the placed rectangle looks at the same point of the
+        // view instead; the rest of the frame (background, letterbox)
+        // stays put. Samples stay half a texel inside the rectangle, so
+        // that filtering never blends in the background around it.
+        "vec2 viewed(vec2 q, vec4 placed, vec4 view, vec2 texel) {\n"
+        "    if (placed.z <= 0.0 || placed.w <= 0.0) return q;\n"
+        "    vec2 f = (q - placed.xy) / placed.zw;\n"
+        "    if (f.x < 0.0 || f.y < 0.0 || f.x > 1.0 || f.y > 1.0) return q;\n"
+        "    vec2 s = placed.xy + (view.xy + f * view.zw) * placed.zw;\n"
+        "    return clamp(s, placed.xy + 0.5 * texel, placed.xy + placed.zw - 0.5 * texel); }\n"
+        "vec4 oldAt(vec2 q) { return texture2D(uOld, viewed(q, uOldPlaced, uOldView, uOldTexel)); "
+        "}\n"
+        "vec4 newAt(vec2 q) { return texture2D(uNew, viewed(q, uNewPlaced, uNewView, uNewTexel)); "
+        "}\n"
+        "vec4 A(vec2 q) { return inside(q) ? oldAt(q) : uBg; }\n"
+        "vec4 B(vec2 q) { return inside(q) ? newAt(q) : uBg; }\n"
         // The frames fill the screen, background and all, so a distorted
         // look past an edge folds back into the picture instead of showing
         // background that is not there.
         "vec2 fold(vec2 q) { return clamp(1.0 - abs(1.0 - abs(q)), 0.0, 1.0); }\n"
-        "vec4 Af(vec2 q) { return texture2D(uOld, fold(q)); }\n"
-        "vec4 Bf(vec2 q) { return texture2D(uNew, fold(q)); }\n"
+        "vec4 Af(vec2 q) { return oldAt(fold(q)); }\n"
+        "vec4 Bf(vec2 q) { return newAt(fold(q)); }\n"
         "float share(vec4 shape) { return dot(step(shape, vec4(P)), vec4(0.25)); }\n"
         "vec2 centred(vec2 q) { return (q - 0.5) * vec2(aspect, 1.0); }\n"
         "float radius(vec2 q) { return length(centred(q)) / length(vec2(aspect, 1.0) * 0.5); }\n"

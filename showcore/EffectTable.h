@@ -60,7 +60,11 @@ const std::string& effectVertexShader();
 
 // The full fragment shader of one effect body. Its uniforms: uOld, uNew
 // (samplers on texture units 0 and 1), uProgress (0..1), uSize (the
-// viewport in pixels), uBg (the background, RGBA 0..1).
+// viewport in pixels), uBg (the background, RGBA 0..1), and for each
+// picture its view (uOldPlaced / uNewPlaced: the placed rectangle in uv
+// units, x, y, width, height, all 0 for none; uOldView / uNewView: the
+// part of it shown, as fractions of it; uOldTexel / uNewTexel: one texel
+// of the frame in uv units). A() and friends look through the views.
 std::string effectFragmentShader(std::string_view body);
 
 // The body that shows the old picture alone (effect kStill).

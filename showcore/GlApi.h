@@ -39,8 +39,11 @@ constexpr GLenum kTriangleStrip = 0x0005;
 constexpr GLenum kFloat = 0x1406;
 constexpr GLenum kUnsignedByte = 0x1401;
 constexpr GLboolean kFalse = 0;
+constexpr GLboolean kTrue = 1;
 
 constexpr GLenum kBlend = 0x0BE2;
+constexpr GLenum kSrcAlpha = 0x0302;
+constexpr GLenum kOneMinusSrcAlpha = 0x0303;
 constexpr GLenum kDepthTest = 0x0B71;
 constexpr GLenum kScissorTest = 0x0C11;
 

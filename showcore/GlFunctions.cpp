@@ -34,6 +34,9 @@ bool GlFunctions::load(LookUp lookUp, void* user) {
     fetch(ClearColor, "glClearColor");
     fetch(Clear, "glClear");
     fetch(Disable, "glDisable");
+    fetch(Enable, "glEnable");
+    fetch(BlendFunc, "glBlendFunc");
+    fetch(ColorMask, "glColorMask");
     fetch(DrawArrays, "glDrawArrays");
     fetch(GetError, "glGetError");
     fetch(GetString, "glGetString");

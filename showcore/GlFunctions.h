@@ -37,6 +37,9 @@ struct GlFunctions {
     void(PARVELL_GLAPI* ClearColor)(GLfloat, GLfloat, GLfloat, GLfloat) = nullptr;
     void(PARVELL_GLAPI* Clear)(GLbitfield) = nullptr;
     void(PARVELL_GLAPI* Disable)(GLenum) = nullptr;
+    void(PARVELL_GLAPI* Enable)(GLenum) = nullptr;
+    void(PARVELL_GLAPI* BlendFunc)(GLenum, GLenum) = nullptr;
+    void(PARVELL_GLAPI* ColorMask)(GLboolean, GLboolean, GLboolean, GLboolean) = nullptr;
     void(PARVELL_GLAPI* DrawArrays)(GLenum, GLint, GLsizei) = nullptr;
     GLenum(PARVELL_GLAPI* GetError)() = nullptr;
     const GLubyte*(PARVELL_GLAPI* GetString)(GLenum) = nullptr;

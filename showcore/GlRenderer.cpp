@@ -36,6 +36,43 @@ std::vector<std::uint8_t> packed(const PixelView& frame, bool swapRedBlue) {
     return out;
 }
 
+// Lays an image or a colour over a rectangle of the viewport: captions and
+// the fade-in's veil. uRect is left, top, right, bottom as fractions of the
+// viewport from its top-left corner.
+const char* const kOverlayVertex =
+    "attribute vec2 aPos;\n"
+    "uniform vec4 uRect;\n"
+    "varying vec2 vUv;\n"
+    "void main() {\n"
+    "    vUv = vec2(aPos.x * 0.5 + 0.5, 0.5 - aPos.y * 0.5);\n"
+    "    vec2 at = mix(uRect.xy, uRect.zw, vUv);\n"
+    "    gl_Position = vec4(at.x * 2.0 - 1.0, 1.0 - at.y * 2.0, 0.0, 1.0);\n"
+    "}\n";
+const char* const kOverlayFragment =
+    "#ifdef GL_ES\n"
+    "precision highp float;\n"
+    "#endif\n"
+    "uniform sampler2D uImage;\n"
+    "uniform vec4 uColor;\n"
+    "uniform float uTextured;\n"
+    "uniform float uOpacity;\n"
+    "varying vec2 vUv;\n"
+    "void main() {\n"
+    "    vec4 c = uTextured > 0.5 ? texture2D(uImage, vUv) : uColor;\n"
+    "    gl_FragColor = vec4(c.rgb, c.a * uOpacity);\n"
+    "}\n";
+
+// The rectangle cut to the frame; empty when nothing of it is on it.
+Rect onFrame(const Rect& r, Size frame) {
+    const std::int64_t left = std::max<std::int64_t>(r.x, 0);
+    const std::int64_t top = std::max<std::int64_t>(r.y, 0);
+    const std::int64_t right = std::min<std::int64_t>(std::int64_t(r.x) + r.width, frame.width);
+    const std::int64_t bottom = std::min<std::int64_t>(std::int64_t(r.y) + r.height, frame.height);
+    if (right <= left || bottom <= top)
+        return {};
+    return {int(left), int(top), int(right - left), int(bottom - top)};
+}
+
 // The driver's log of a shader or program, as much of it as it gives.
 template <class GetLength, class GetLog>
 std::string infoLog(GLuint object, GetLength getLength, GetLog getLog) {
@@ -89,6 +126,12 @@ void GlRenderer::drainErrors() {
     // must not be taken for ours. Bounded: a lost context may repeat forever.
     for (int i = 0; i < 16 && m_gl.GetError() != kNoError; ++i) {
     }
+}
+
+bool GlRenderer::upload(Picture& picture, const PixelView& frame) {
+    const bool ok = upload(picture.texture, frame);
+    picture.size = ok ? Size{frame.width, frame.height} : Size{};
+    return ok;
 }
 
 void GlRenderer::drop(GLuint& texture) {
@@ -149,6 +192,27 @@ bool GlRenderer::setNew(const PixelView& frame) {
     return upload(m_new, frame);
 }
 
+void GlRenderer::setOldView(const Rect& placed, const ViewRect& view) {
+    m_old.placed = placed;
+    m_old.view = view;
+}
+void GlRenderer::setNewView(const Rect& placed, const ViewRect& view) {
+    m_new.placed = placed;
+    m_new.view = view;
+}
+
+bool GlRenderer::setCaption(Caption& caption, const PixelView& image, int x, int y) {
+    const bool ok = upload(caption.texture, image);
+    caption.rect = ok ? Rect{x, y, image.width, image.height} : Rect{};
+    return ok;
+}
+bool GlRenderer::setOldCaption(const PixelView& caption, int x, int y) {
+    return setCaption(m_oldCaption, caption, x, y);
+}
+bool GlRenderer::setNewCaption(const PixelView& caption, int x, int y) {
+    return setCaption(m_newCaption, caption, x, y);
+}
+
 namespace {
 PixelView viewOf(const RgbaImage& frame) {
     if (frame.isNull() || frame.pixels.size() < std::size_t(frame.width) * frame.height * 4)
@@ -166,11 +230,14 @@ bool GlRenderer::setNew(const RgbaImage& frame) {
 }
 
 void GlRenderer::promoteNew() {
-    if (m_new == 0)
+    if (m_new.texture == 0)
         return;
-    drop(m_old);
+    drop(m_old.texture);
     m_old = m_new;
-    m_new = 0;
+    m_new = {};
+    drop(m_oldCaption.texture);
+    m_oldCaption = m_newCaption;
+    m_newCaption = {};
 }
 
 GLuint GlRenderer::compileShader(GLenum kind, const std::string& source, std::string& log) {
@@ -193,17 +260,15 @@ GLuint GlRenderer::compileShader(GLenum kind, const std::string& source, std::st
     return 0;
 }
 
-bool GlRenderer::compile(int effect, Program& out, std::string& log) {
-    const auto& effects = effectTable();
-    const std::string& body =
-        effect == kStill ? stillShaderBody() : effects[std::size_t(effect)].body;
-    const GLuint vertex = compileShader(kVertexShader, effectVertexShader(), log);
+GLuint GlRenderer::link(const std::string& vertexSource, const std::string& fragmentSource,
+                        std::string& log) {
+    const GLuint vertex = compileShader(kVertexShader, vertexSource, log);
     if (!vertex)
-        return false;
-    const GLuint fragment = compileShader(kFragmentShader, effectFragmentShader(body), log);
+        return 0;
+    const GLuint fragment = compileShader(kFragmentShader, fragmentSource, log);
     if (!fragment) {
         m_gl.DeleteShader(vertex);
-        return false;
+        return 0;
     }
     const GLuint id = m_gl.CreateProgram();
     if (id != 0) {
@@ -217,21 +282,59 @@ bool GlRenderer::compile(int effect, Program& out, std::string& log) {
     m_gl.DeleteShader(fragment);
     if (id == 0) {
         log = "cannot create a program";
-        return false;
+        return 0;
     }
     GLint ok = 0;
     m_gl.GetProgramiv(id, kLinkStatus, &ok);
     if (!ok) {
         log = "link: " + infoLog(id, m_gl.GetProgramiv, m_gl.GetProgramInfoLog);
         m_gl.DeleteProgram(id);
-        return false;
+        return 0;
     }
+    return id;
+}
+
+bool GlRenderer::compile(int effect, Program& out, std::string& log) {
+    const auto& effects = effectTable();
+    const std::string& body =
+        effect == kStill ? stillShaderBody() : effects[std::size_t(effect)].body;
+    const GLuint id = link(effectVertexShader(), effectFragmentShader(body), log);
+    if (id == 0)
+        return false;
     out.id = id;
     out.old = m_gl.GetUniformLocation(id, "uOld");
     out.next = m_gl.GetUniformLocation(id, "uNew");
     out.progress = m_gl.GetUniformLocation(id, "uProgress");
     out.size = m_gl.GetUniformLocation(id, "uSize");
     out.background = m_gl.GetUniformLocation(id, "uBg");
+    out.oldPlaced = m_gl.GetUniformLocation(id, "uOldPlaced");
+    out.oldView = m_gl.GetUniformLocation(id, "uOldView");
+    out.oldTexel = m_gl.GetUniformLocation(id, "uOldTexel");
+    out.newPlaced = m_gl.GetUniformLocation(id, "uNewPlaced");
+    out.newView = m_gl.GetUniformLocation(id, "uNewView");
+    out.newTexel = m_gl.GetUniformLocation(id, "uNewTexel");
+    return true;
+}
+
+bool GlRenderer::makeOverlay() {
+    if (m_overlay.id != 0)
+        return true;
+    if (m_overlayFailed || !m_ready)
+        return false;
+    std::string log;
+    const GLuint id = link(kOverlayVertex, kOverlayFragment, log);
+    if (id == 0) {
+        // Captions and the fade-in's veil are extras: the show goes on
+        // without them.
+        m_overlayFailed = true;
+        return false;
+    }
+    m_overlay.id = id;
+    m_overlay.rect = m_gl.GetUniformLocation(id, "uRect");
+    m_overlay.image = m_gl.GetUniformLocation(id, "uImage");
+    m_overlay.color = m_gl.GetUniformLocation(id, "uColor");
+    m_overlay.textured = m_gl.GetUniformLocation(id, "uTextured");
+    m_overlay.opacity = m_gl.GetUniformLocation(id, "uOpacity");
     return true;
 }
 
@@ -280,6 +383,74 @@ bool GlRenderer::prepare(int effect, std::string* error) {
     return program(effect, error) != nullptr;
 }
 
+void GlRenderer::setViewUniforms(const Program& prog, const Picture& picture, bool old) {
+    const GLint placedAt = old ? prog.oldPlaced : prog.newPlaced;
+    const GLint viewAt = old ? prog.oldView : prog.newView;
+    const GLint texelAt = old ? prog.oldTexel : prog.newTexel;
+    const Rect placed = picture.size.isEmpty() ? Rect{} : onFrame(picture.placed, picture.size);
+    const ViewRect whole;
+    if (placed.isEmpty() || picture.view == whole) {
+        // Zero leaves every point of the frame where it is.
+        m_gl.Uniform4f(placedAt, 0.f, 0.f, 0.f, 0.f);
+        return;
+    }
+    const GLfloat w = GLfloat(picture.size.width), h = GLfloat(picture.size.height);
+    m_gl.Uniform4f(placedAt, GLfloat(placed.x) / w, GLfloat(placed.y) / h,
+                   GLfloat(placed.width) / w, GLfloat(placed.height) / h);
+    // A view that reaches outside the rectangle is pulled back into it.
+    const ViewRect& v = picture.view;
+    const float vw = std::clamp(v.width, 0.f, 1.f), vh = std::clamp(v.height, 0.f, 1.f);
+    const float vx = std::clamp(v.x, 0.f, 1.f - vw), vy = std::clamp(v.y, 0.f, 1.f - vh);
+    m_gl.Uniform4f(viewAt, vx, vy, vw, vh);
+    m_gl.Uniform2f(texelAt, 1.f / w, 1.f / h);
+}
+
+void GlRenderer::drawQuad() {
+    m_gl.BindBuffer(kArrayBuffer, m_quad);
+    m_gl.EnableVertexAttribArray(kPositionAttribute);
+    m_gl.VertexAttribPointer(kPositionAttribute, 2, kFloat, kFalse, 0, nullptr);
+    m_gl.DrawArrays(kTriangleStrip, 0, 4);
+    m_gl.DisableVertexAttribArray(kPositionAttribute);
+    m_gl.BindBuffer(kArrayBuffer, 0);
+}
+
+void GlRenderer::drawOverlay(const float (&rect)[4], GLuint texture, RgbColor color,
+                             float opacity) {
+    if (opacity <= 0.f || !makeOverlay())
+        return;
+    m_gl.UseProgram(m_overlay.id);
+    m_gl.ActiveTexture(kTexture0);
+    m_gl.BindTexture(kTexture2D, texture);
+    m_gl.Uniform1i(m_overlay.image, 0);
+    m_gl.Uniform4f(m_overlay.rect, rect[0], rect[1], rect[2], rect[3]);
+    m_gl.Uniform4f(m_overlay.color, color.r / 255.f, color.g / 255.f, color.b / 255.f, 1.f);
+    m_gl.Uniform1f(m_overlay.textured, texture != 0 ? 1.f : 0.f);
+    m_gl.Uniform1f(m_overlay.opacity, std::min(opacity, 1.f));
+    // Straight alpha over the picture; the frame's own alpha (opaque) is
+    // left alone, or a compositor would see through the screen.
+    m_gl.Enable(kBlend);
+    m_gl.BlendFunc(kSrcAlpha, kOneMinusSrcAlpha);
+    m_gl.ColorMask(kTrue, kTrue, kTrue, kFalse);
+    drawQuad();
+    m_gl.ColorMask(kTrue, kTrue, kTrue, kTrue);
+    m_gl.Disable(kBlend);
+    m_gl.BindTexture(kTexture2D, 0);
+    m_gl.UseProgram(0);
+}
+
+void GlRenderer::drawCaption(const Caption& caption, const Picture& picture, float opacity,
+                             int width, int height) {
+    if (caption.texture == 0 || picture.texture == 0 || picture.size.isEmpty() || width < 1 ||
+        height < 1)
+        return;
+    // Frame pixels to viewport fractions: the frame fills the viewport.
+    const float w = float(picture.size.width), h = float(picture.size.height);
+    const Rect& r = caption.rect;
+    const float rect[4] = {float(r.x) / w, float(r.y) / h, float(r.x + r.width) / w,
+                           float(r.y + r.height) / h};
+    drawOverlay(rect, caption.texture, {}, opacity);
+}
+
 void GlRenderer::render(int effect, float progress, int width, int height, RgbColor background) {
     if (!m_gl.loaded())
         return;
@@ -288,55 +459,92 @@ void GlRenderer::render(int effect, float progress, int width, int height, RgbCo
     m_gl.Disable(kBlend);
     m_gl.Disable(kDepthTest);
     m_gl.Disable(kScissorTest);
-    if (!m_ready || m_old == 0) {
+    if (!m_ready || m_old.texture == 0) {
         m_gl.ClearColor(r, g, b, 1.f);
         m_gl.Clear(kColorBufferBit);
         return;
     }
     // The quad covers every pixel, so there is nothing to clear: under a
     // software renderer a clear is a whole extra pass over the screen.
-    if (effect != kStill && m_new == 0)
+    if (effect != kStill && m_new.texture == 0)
         effect = kStill;
-    GLuint first = m_old;
+    const Picture* first = &m_old;
     const Program* prog = program(effect, nullptr);
+    // How much of each caption shows: the old one fades out as the new
+    // picture comes.
+    const float p = std::clamp(progress, 0.f, 1.f);
+    float oldCaption = effect == kStill ? 1.f : 1.f - p;
+    float newCaption = effect == kStill ? 0.f : p;
     if (!prog) {
         // An effect that will not compile turns into a cut at its midpoint.
         prog = program(kStill, nullptr);
         if (!prog)
             return;
-        if (progress >= 0.5f && m_new != 0)
-            first = m_new;
+        const bool cut = progress >= 0.5f && m_new.texture != 0;
+        if (cut)
+            first = &m_new;
+        oldCaption = cut ? 0.f : 1.f;
+        newCaption = cut ? 1.f : 0.f;
     }
     m_gl.UseProgram(prog->id);
     m_gl.ActiveTexture(kTexture1);
-    m_gl.BindTexture(kTexture2D, m_new);
+    m_gl.BindTexture(kTexture2D, m_new.texture);
     m_gl.ActiveTexture(kTexture0);
-    m_gl.BindTexture(kTexture2D, first);
+    m_gl.BindTexture(kTexture2D, first->texture);
     m_gl.Uniform1i(prog->old, 0);
     m_gl.Uniform1i(prog->next, 1);
     m_gl.Uniform1f(prog->progress, progress);
     m_gl.Uniform2f(prog->size, GLfloat(width), GLfloat(height));
     m_gl.Uniform4f(prog->background, r, g, b, 1.f);
-    m_gl.BindBuffer(kArrayBuffer, m_quad);
-    m_gl.EnableVertexAttribArray(kPositionAttribute);
-    m_gl.VertexAttribPointer(kPositionAttribute, 2, kFloat, kFalse, 0, nullptr);
-    m_gl.DrawArrays(kTriangleStrip, 0, 4);
-    m_gl.DisableVertexAttribArray(kPositionAttribute);
-    m_gl.BindBuffer(kArrayBuffer, 0);
+    setViewUniforms(*prog, *first, true);
+    setViewUniforms(*prog, m_new, false);
+    drawQuad();
     m_gl.UseProgram(0);
+    drawCaption(m_oldCaption, m_old, oldCaption, width, height);
+    drawCaption(m_newCaption, m_new, newCaption, width, height);
+}
+
+void GlRenderer::renderFadeIn(float opacity, int width, int height, RgbColor background) {
+    if (!m_gl.loaded())
+        return;
+    if (!(opacity > 0.f) || m_old.texture == 0) {
+        m_gl.Viewport(0, 0, width, height);
+        m_gl.Disable(kBlend);
+        m_gl.ClearColor(background.r / 255.f, background.g / 255.f, background.b / 255.f, 1.f);
+        m_gl.Clear(kColorBufferBit);
+        return;
+    }
+    render(kStill, 0.f, width, height, background);
+    if (opacity >= 1.f)
+        return;
+    // The background laid over the finished picture, caption and all, is
+    // the one mix that fades them together; without the overlay program
+    // the picture simply appears.
+    const float whole[4] = {0.f, 0.f, 1.f, 1.f};
+    drawOverlay(whole, 0, background, 1.f - opacity);
 }
 
 void GlRenderer::release() {
     if (m_gl.loaded()) {
         for (const auto& [effect, prog] : m_programs)
             m_gl.DeleteProgram(prog.id);
+        if (m_overlay.id != 0)
+            m_gl.DeleteProgram(m_overlay.id);
         if (m_quad != 0)
             m_gl.DeleteBuffers(1, &m_quad);
     }
     m_programs.clear();
     m_failed.clear();
-    drop(m_old);
-    drop(m_new);
+    m_overlay = {};
+    m_overlayFailed = false;
+    drop(m_old.texture);
+    drop(m_new.texture);
+    drop(m_oldCaption.texture);
+    drop(m_newCaption.texture);
+    m_old = {};
+    m_new = {};
+    m_oldCaption = {};
+    m_newCaption = {};
     m_quad = 0;
     m_ready = false;
 }

@@ -2,31 +2,44 @@
 
 // Draws the show with raw OpenGL 2.0 into whatever framebuffer is bound in
 // the current context: the shown picture alone, or a transition from it to
-// the next one. It knows nothing of windows. Usage, always with the same
-// context current:
+// the next one, each with its pan-and-zoom view and its caption. It knows
+// nothing of windows. Usage, always with the same context current:
 //
 //   GlFunctions gl;  gl.load(lookUp, user);
 //   GlRenderer renderer;
 //   std::string why;
 //   if (!renderer.initialize(gl, &why)) { /* show plain cuts without GL */ }
 //   renderer.setOld(shownFrame);                 // composed to the screen size
+//   renderer.setOldView(placed, view);           // optional: PanZoom
+//   renderer.setOldCaption(captionImage, x, y);  // optional: Captions
+//   the first picture, over 0.6 s: renderer.renderFadeIn(opacity, width, height, background);
 //   // a change of picture:
-//   renderer.setNew(nextFrame);
+//   renderer.setNew(nextFrame);  setNewView(...);  setNewCaption(...);
 //   if (!renderer.prepare(effect)) effect = kStill;   // cut instead
 //   each frame: renderer.render(effect, progress, width, height, background);
+//               (with PanZoom, setOldView / setNewView before it with the views of now)
 //   at the end: renderer.promoteNew();  then render(kStill, 0, ...)
 //   before the context goes: renderer.release();
+//
+// promoteNew() moves the new picture's frame, view and caption to the old
+// one's place and leaves the new one empty: no view, no caption. setOld and
+// setNew change only the frame; views and captions stay until changed.
+// With no view and no caption set, everything draws as if they did not
+// exist.
 //
 // It needs an OpenGL 2.0 context, or a compatibility profile of a later one
 // (it binds no vertex array object, which core profiles require). It
 // changes the viewport, the texture bound on units 0 and 1 and the active
-// unit, and disables blending, depth and scissor tests.
+// unit, and leaves blending, depth and scissor tests disabled and every
+// colour channel writable.
 //
 // Frames are rows top to bottom; the first row is drawn at the top of the
 // viewport. Only the shown picture and the coming one are held, as
-// textures; the caller's pixels are not kept.
+// textures (and their captions); the caller's pixels are not kept.
 
 #include "showcore/GlFunctions.h"
+#include "showcore/PanZoom.h"
+#include "showcore/Placement.h"
 #include "showcore/RgbaImage.h"
 
 #include <cstddef>
@@ -75,10 +88,34 @@ public:
     bool setNew(const PixelView& frame);
     bool setOld(const RgbaImage& frame);
     bool setNew(const RgbaImage& frame);
-    bool hasOld() const { return m_old != 0; }
-    bool hasNew() const { return m_new != 0; }
-    // After a transition the new picture becomes the shown one.
+    bool hasOld() const { return m_old.texture != 0; }
+    bool hasNew() const { return m_new.texture != 0; }
+    // After a transition the new picture becomes the shown one, with its
+    // view and caption.
     void promoteNew();
+
+    // Where the old / new picture lies on its frame (frame pixels) and the
+    // part of it shown; the default (an empty rect) shows the frame as it
+    // is. A rectangle reaching past the frame is cut to it first (the
+    // frame holds only what shows), and the view is kept inside the
+    // rectangle, so nothing outside it ever shows inside it.
+    void setOldView(const Rect& placed, const ViewRect& view);
+    void setNewView(const Rect& placed, const ViewRect& view);
+
+    // A caption image (straight alpha) drawn over the picture at (x, y) of
+    // the frame, top-left origin: during a transition the old one fades out
+    // (opacity 1 - progress) and the new one fades in (progress). An empty
+    // view removes it (and gives false, as when it cannot be made a
+    // texture). The pixels are copied; the caller's are not kept.
+    bool setOldCaption(const PixelView& caption, int x, int y);
+    bool setNewCaption(const PixelView& caption, int x, int y);
+    bool hasOldCaption() const { return m_oldCaption.texture != 0; }
+    bool hasNewCaption() const { return m_newCaption.texture != 0; }
+
+    // The old picture (with its view and caption) over the background at
+    // `opacity` (0: background only, 1: the picture, exactly as
+    // render(kStill, ...)): the first picture's fade-in.
+    void renderFadeIn(float opacity, int width, int height, RgbColor background);
 
     // Compiles an effect (an index into effectTable()) ahead of its first
     // use; false when it cannot be compiled (the show then cuts instead).
@@ -88,7 +125,10 @@ public:
     // Draws into a viewport of width x height pixels at (0, 0): the old
     // picture alone when effect is kStill, else the effect at `progress`
     // (0..1); the background alone while there is no old picture. An effect
-    // that does not compile is drawn as a cut at its midpoint.
+    // that does not compile is drawn as a cut at its midpoint. Then the
+    // captions: the old one at 1 when still, at 1 - progress in a
+    // transition; the new one at progress (a cut switches them at its
+    // midpoint too).
     void render(int effect, float progress, int width, int height, RgbColor background);
 
     // Frees the programs, textures and buffer; call with the context current.
@@ -98,19 +138,52 @@ private:
     struct Program {
         gl::GLuint id = 0;
         gl::GLint old = -1, next = -1, progress = -1, size = -1, background = -1;
+        gl::GLint oldPlaced = -1, oldView = -1, oldTexel = -1;
+        gl::GLint newPlaced = -1, newView = -1, newTexel = -1;
+    };
+    // The program that lays captions and the fade-in's veil over a frame.
+    struct Overlay {
+        gl::GLuint id = 0;
+        gl::GLint rect = -1, image = -1, color = -1, textured = -1, opacity = -1;
+    };
+    // One picture's frame and what is drawn of it.
+    struct Picture {
+        gl::GLuint texture = 0;
+        Size size; // of the frame
+        Rect placed;
+        ViewRect view;
+    };
+    struct Caption {
+        gl::GLuint texture = 0;
+        Rect rect; // on its picture's frame
     };
 
     const Program* program(int effect, std::string* error);
     bool compile(int effect, Program& out, std::string& log);
+    gl::GLuint link(const std::string& vertex, const std::string& fragment, std::string& log);
+    bool makeOverlay();
+    void setViewUniforms(const Program& prog, const Picture& picture, bool old);
+    void drawQuad();
+    // Draws a rectangle of the viewport (fractions, top-left origin: left,
+    // top, right, bottom) blended over what is there: the texture, or the
+    // colour when the texture is 0, at `opacity`.
+    void drawOverlay(const float (&rect)[4], gl::GLuint texture, RgbColor color, float opacity);
+    void drawCaption(const Caption& caption, const Picture& picture, float opacity, int width,
+                     int height);
+    bool setCaption(Caption& caption, const PixelView& image, int x, int y);
     gl::GLuint compileShader(gl::GLenum kind, const std::string& source, std::string& log);
     bool upload(gl::GLuint& texture, const PixelView& frame);
+    bool upload(Picture& picture, const PixelView& frame);
     void drop(gl::GLuint& texture);
     void drainErrors();
 
     GlFunctions m_gl;
     bool m_ready = false;
     gl::GLuint m_quad = 0;
-    gl::GLuint m_old = 0, m_new = 0;
+    Picture m_old, m_new;
+    Caption m_oldCaption, m_newCaption;
+    Overlay m_overlay;
+    bool m_overlayFailed = false;
     std::map<int, Program> m_programs;
     std::map<int, std::string> m_failed;
 };

@@ -29,17 +29,22 @@ Size scaleKeepingAspect(const Size& size, const Size& box, bool expand) {
     const std::int64_t widthAtBoxHeight =
         std::int64_t(box.height) * std::int64_t(size.width) / std::int64_t(size.height);
     const bool useHeight = expand ? widthAtBoxHeight >= box.width : widthAtBoxHeight <= box.width;
+    const auto bounded = [](std::int64_t side) {
+        return int(std::min<std::int64_t>(side, kMaxScaledSide));
+    };
     if (useHeight)
-        return {int(widthAtBoxHeight), box.height};
-    return {box.width,
-            int(std::int64_t(box.width) * std::int64_t(size.height) / std::int64_t(size.width))};
+        return {bounded(widthAtBoxHeight), box.height};
+    return {box.width, bounded(std::int64_t(box.width) * std::int64_t(size.height) /
+                               std::int64_t(size.width))};
 }
 
 Rect placePicture(const Size& picture, const Size& screen, const PlacementOptions& options) {
     if (picture.isEmpty() || screen.isEmpty())
         return {};
     Size size = picture;
-    if (options.stretch) {
+    if (options.fill) {
+        return placed(scaleKeepingAspect(picture, screen, true), screen, true);
+    } else if (options.stretch) {
         size = options.keepAspect ? fitKeepingAspect(picture, screen) : screen;
     } else if (options.autoSize &&
                (picture.width > screen.width || picture.height > screen.height)) {
@@ -55,6 +60,12 @@ Size decodeBound(const Size& picture, const Size& screen, const PlacementOptions
     const Rect where = placePicture(picture, screen, options);
     if (where.isEmpty())
         return {};
+    if (options.fill) {
+        const Size cover = where.size();
+        if (cover.width >= picture.width && cover.height >= picture.height)
+            return {};
+        return cover;
+    }
     // Covering the placed size keeps both sides sharp when the aspect ratio
     // is not kept and one side is squeezed more than the other.
     const Size cover = scaleKeepingAspect(picture, where.size(), true);

@@ -26,23 +26,31 @@ struct PlacementOptions {
     bool autoSize = false;
     bool stretch = false;
     bool keepAspect = false;
+    // Cover the whole screen, aspect kept, cropping evenly on both sides;
+    // wins over the four above.
+    bool fill = false;
 };
 
 // The largest size of `size`'s aspect ratio that fits inside `box`
 // (`expand` false), or the smallest that covers it (`expand` true). Sides
-// are rounded down; a side of 0 gives `box` itself.
+// are rounded down, and a side grown past kMaxScaledSide stops there (a
+// picture a pixel wide covering a screen); a side of 0 gives `box` itself.
+constexpr int kMaxScaledSide = 1 << 24;
 Size scaleKeepingAspect(const Size& size, const Size& box, bool expand);
 
 // Where a picture of `picture` pixels is drawn on a screen of `screen`
 // pixels. The rectangle may reach outside the screen (a large picture at
-// natural size is cropped). Stretch wins over AutoSize. An empty picture or
+// natural size is cropped). Fill gives the smallest size of the picture's
+// aspect that covers the screen, centred, so x or y may be negative; it
+// wins over the rest, and Stretch wins over AutoSize. An empty picture or
 // screen gives an empty rectangle.
 Rect placePicture(const Size& picture, const Size& screen, const PlacementOptions& options);
 
 // The box a picture of `picture` pixels should be decoded to fit inside
 // (keeping its aspect ratio) so that no more pixels are held than the
 // screen shows, yet none need scaling up again; an empty size means
-// "decode as it is".
+// "decode as it is". With fill that box is the covering size itself: the
+// cropped parts are decoded too, so that the picture keeps its aspect.
 Size decodeBound(const Size& picture, const Size& screen, const PlacementOptions& options);
 
 } // namespace parvell::show

@@ -4,6 +4,8 @@
 #include "showcore/Placement.h"
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +15,9 @@ namespace parvell::show {
 // "Options.ini" is a few lines of text, the project file a build copies;
 // one that claims more than this was not written by a build and is not read.
 constexpr std::int64_t kMaxOptionsBytes = std::int64_t(8) << 20;
+
+// What the caption in a picture's corner says.
+enum class CaptionKind { None, Name, Date };
 
 // The show's options as the engines use them, read from "Options.ini" by
 // the project file's rules. A file that lists no pictures ([Header] Number
@@ -34,6 +39,17 @@ struct ShowOptions {
     // A colour value (red in the low byte, then green, then blue) merged
     // from ColorR, ColorG and ColorB; the stored BGColor is not trusted.
     std::int32_t bgColor = 0;
+    // Added later; absent keys mean off, so older shows look as they did.
+    bool fill = false;                        // "Fill"
+    bool panZoom = false;                     // "PanZoom"
+    CaptionKind captions = CaptionKind::None; // "Captions": Name or Date, any case
+    bool ownPicturePerScreen = false;         // "OwnPicturePerScreen"
+    // Only with captions == Date: stored name -> "YYYY-MM-DD", from the
+    // [CaptionDates] section the build adds. Lines that are not a valid
+    // date, one space and a name are skipped; of a name listed twice the
+    // first line counts. At most one entry per line of the file, so it
+    // stays within the file's size.
+    std::map<std::string, std::string, std::less<>> captionDates;
     // Whether the options section was read at all.
     bool optionsRead = false;
 
@@ -41,7 +57,7 @@ struct ShowOptions {
     int showSeconds() const;
     // The background as 0xFFRRGGBB.
     std::uint32_t backgroundArgb() const;
-    PlacementOptions placement() const { return {center, autoSize, stretch, keepAspect}; }
+    PlacementOptions placement() const { return {center, autoSize, stretch, keepAspect, fill}; }
 
     // Any key of the options section, by the reading rules: the text after
     // its "=", parseInteger of it, or that as a flag (any integer but 0).
@@ -57,6 +73,9 @@ struct ShowOptions {
 // Reads the bytes of "Options.ini" (or of a project file). Never throws but
 // for memory; text longer than kMaxOptionsBytes reads as no options at all.
 ShowOptions readShowOptions(std::string_view text);
+
+// The section of dates for Captions=Date, written by the build.
+constexpr std::string_view kCaptionDatesSection = "CaptionDates";
 
 // The colour helpers of project files: the parts of a colour value merged
 // with wrap-around, and a colour value as 0xFFRRGGBB.

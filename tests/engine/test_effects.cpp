@@ -5,6 +5,7 @@
 #include "showcore/EffectTable.h"
 #include "showcore/GlApi.h"
 #include "showcore/GlRenderer.h"
+#include "showcore/PanZoom.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,8 @@ static_assert(gl::kColorBufferBit == GL_COLOR_BUFFER_BIT &&
 static_assert(gl::kFloat == GL_FLOAT && gl::kUnsignedByte == GL_UNSIGNED_BYTE);
 static_assert(gl::kBlend == GL_BLEND && gl::kDepthTest == GL_DEPTH_TEST &&
               gl::kScissorTest == GL_SCISSOR_TEST);
+static_assert(gl::kSrcAlpha == GL_SRC_ALPHA && gl::kOneMinusSrcAlpha == GL_ONE_MINUS_SRC_ALPHA &&
+              gl::kTrue == GL_TRUE);
 static_assert(gl::kVendor == GL_VENDOR && gl::kRenderer == GL_RENDERER &&
               gl::kVersion == GL_VERSION &&
               gl::kShadingLanguageVersion == GL_SHADING_LANGUAGE_VERSION);
@@ -342,6 +345,260 @@ TEST_F(FlatEffectRendering, HardEdgedEffectsHaveNoStairSteps) {
         ++checked;
     }
     EXPECT_GT(checked, 60) << "the families above have lost their effects";
+}
+
+// The core renderer's views and captions, drawn as both engines draw them.
+class CoreRendering : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_gl = std::make_unique<parvell::test::GlTestContext>();
+        if (!m_gl->ok())
+            GTEST_SKIP() << "no OpenGL on this display";
+        m_fbo = std::make_unique<QOpenGLFramebufferObject>(kSize);
+        const auto lookUp = [](const char* name, void* context) -> void* {
+            return reinterpret_cast<void*>(
+                static_cast<QOpenGLContext*>(context)->getProcAddress(name));
+        };
+        show::GlFunctions functions;
+        ASSERT_TRUE(functions.load(lookUp, QOpenGLContext::currentContext())) << functions.missing;
+        std::string error;
+        ASSERT_TRUE(m_renderer.initialize(functions, &error)) << error;
+    }
+    void TearDown() override {
+        if (m_gl && m_gl->ok())
+            m_renderer.release();
+        m_fbo.reset();
+    }
+
+    static show::PixelView view(const QImage& image) {
+        return {image.constBits(), image.width(), image.height(), image.bytesPerLine(),
+                show::PixelOrder::Bgra};
+    }
+    QImage grab() {
+        m_fbo->release();
+        return m_fbo->toImage().convertToFormat(QImage::Format_ARGB32);
+    }
+    QImage draw(int effect, float progress) {
+        m_fbo->bind();
+        m_renderer.render(effect, progress, kSize.width(), kSize.height(), kBg);
+        return grab();
+    }
+    QImage fadeIn(float opacity) {
+        m_fbo->bind();
+        m_renderer.renderFadeIn(opacity, kSize.width(), kSize.height(), kBg);
+        return grab();
+    }
+
+    static constexpr show::RgbColor kBg{30, 160, 90};
+    std::unique_ptr<parvell::test::GlTestContext> m_gl;
+    std::unique_ptr<QOpenGLFramebufferObject> m_fbo;
+    show::GlRenderer m_renderer;
+};
+
+// A frame with the background colour round `placed` and, inside it, red
+// and blue growing evenly to the right and downwards: filtering such a
+// picture gives exactly the colour at the point looked at, so the expected
+// zoomed pixel can be worked out.
+const show::Rect kPlaced{40, 20, 80, 60};
+
+QImage placedFrame(const show::Rect& placed) {
+    QImage frame(kSize, QImage::Format_RGB32);
+    frame.fill(QColor(30, 160, 90));
+    for (int y = placed.y; y < placed.y + placed.height; ++y)
+        for (int x = placed.x; x < placed.x + placed.width; ++x)
+            frame.setPixel(x, y, qRgb(x * 2, 10, y * 2));
+    return frame;
+}
+
+int channelsApart(QRgb a, QRgb b) {
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                     std::abs(qBlue(a) - qBlue(b))});
+}
+
+// Where in the frame (continuous pixel coordinates) the view makes a
+// pixel of the placed rectangle look.
+double lookedAt(double pixel, int placedAt, int placedSize, double viewAt, double viewSize) {
+    const double f = (pixel + 0.5 - placedAt) / placedSize;
+    return placedAt + (viewAt + f * viewSize) * placedSize;
+}
+
+TEST_F(CoreRendering, AViewZoomsIntoThePlacedPictureAndLeavesTheRestAlone) {
+    const QImage frame = placedFrame(kPlaced);
+    const struct {
+        const char* what;
+        show::ViewRect view;
+    } cases[] = {
+        {"the middle quarter", {0.25f, 0.25f, 0.5f, 0.5f}},
+        {"the top-left corner", {0.f, 0.f, 0.6f, 0.6f}},
+        {"the bottom-right corner", {0.4f, 0.4f, 0.6f, 0.6f}},
+    };
+    for (const bool asNew : {false, true})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (asNew ? ", new picture" : ", old picture"));
+            QImage shown;
+            if (asNew) {
+                // The new picture's view, at the end of a cross fade.
+                QImage other(kSize, QImage::Format_RGB32);
+                other.fill(Qt::white);
+                ASSERT_TRUE(m_renderer.setOld(view(other)));
+                ASSERT_TRUE(m_renderer.setNew(view(frame)));
+                m_renderer.setNewView(kPlaced, c.view);
+                ASSERT_TRUE(m_renderer.prepare(0));
+                shown = draw(0, 1.f);
+            } else {
+                ASSERT_TRUE(m_renderer.setOld(view(frame)));
+                m_renderer.setOldView(kPlaced, c.view);
+                shown = draw(show::kStill, 0.f);
+            }
+            int wrongInside = 0, wrongOutside = 0;
+            for (int y = 0; y < kSize.height(); ++y)
+                for (int x = 0; x < kSize.width(); ++x) {
+                    const bool inside = x >= kPlaced.x && x < kPlaced.x + kPlaced.width &&
+                                        y >= kPlaced.y && y < kPlaced.y + kPlaced.height;
+                    if (!inside) {
+                        wrongOutside += channelsApart(shown.pixel(x, y), frame.pixel(x, y)) > 1;
+                        continue;
+                    }
+                    // Pixel centres hold x * 2: the colour at a continuous
+                    // coordinate u is (u - 0.5) * 2, within the rectangle.
+                    const auto colour = [](double u, int from, int size) {
+                        return std::clamp(u - 0.5, from + 0.0, from + size - 1.0) * 2.0;
+                    };
+                    const double u = lookedAt(x, kPlaced.x, kPlaced.width, c.view.x, c.view.width);
+                    const double v =
+                        lookedAt(y, kPlaced.y, kPlaced.height, c.view.y, c.view.height);
+                    const QRgb expected =
+                        qRgb(int(std::lround(colour(u, kPlaced.x, kPlaced.width))), 10,
+                             int(std::lround(colour(v, kPlaced.y, kPlaced.height))));
+                    wrongInside += channelsApart(shown.pixel(x, y), expected) > 2;
+                }
+            EXPECT_EQ(wrongInside, 0);
+            EXPECT_EQ(wrongOutside, 0);
+            m_renderer.setOldView({}, {});
+            m_renderer.setNewView({}, {});
+        }
+}
+
+// Filled pictures reach past the frame: the view then zooms into what the
+// frame holds, and never smears its edge pixels over the screen.
+TEST_F(CoreRendering, AViewOfAPictureReachingPastTheFrameStaysOnTheFrame) {
+    const QImage frame = placedFrame({0, 0, kSize.width(), kSize.height()});
+    ASSERT_TRUE(m_renderer.setOld(view(frame)));
+    m_renderer.setOldView({-40, -10, kSize.width() + 80, kSize.height() + 20},
+                          {0.f, 0.f, 0.5f, 0.5f});
+    const QImage shown = draw(show::kStill, 0.f);
+    // The top-left quarter of the frame, twice as large.
+    EXPECT_LE(channelsApart(shown.pixel(0, 0), frame.pixel(0, 0)), 2);
+    EXPECT_LE(channelsApart(shown.pixel(kSize.width() - 1, kSize.height() - 1),
+                            frame.pixel(kSize.width() / 2 - 1, kSize.height() / 2 - 1)),
+              3);
+}
+
+// Pan and zoom over a transition: every effect keeps to its frames' views
+// and shows no background where the frames cover the screen.
+TEST_F(CoreRendering, EffectsDrawThroughTheViews) {
+    QImage a(kSize, QImage::Format_RGB32), b(kSize, QImage::Format_RGB32);
+    a.fill(QColor(255, 0, 0));
+    b.fill(QColor(0, 0, 255));
+    ASSERT_TRUE(m_renderer.setOld(view(a)));
+    ASSERT_TRUE(m_renderer.setNew(view(b)));
+    const show::Rect whole{0, 0, kSize.width(), kSize.height()};
+    m_renderer.setOldView(whole, show::panZoomView(1, 0.8));
+    m_renderer.setNewView(whole, show::panZoomView(2, 0.2));
+    const auto& effects = show::effectTable();
+    for (int i = 0; i < int(effects.size()); ++i) {
+        if (kShowBackground.count(effects[std::size_t(i)].name))
+            continue;
+        SCOPED_TRACE(effects[std::size_t(i)].name);
+        ASSERT_TRUE(m_renderer.prepare(i));
+        const QImage frame = draw(i, 0.5f);
+        int shown = 0;
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x)
+                shown += showsBackground(frame.pixel(x, y));
+        EXPECT_EQ(shown, 0);
+    }
+}
+
+// A caption image: opaque yellow, with a half-transparent red last column
+// and a fully transparent first row.
+QImage captionImage() {
+    QImage img(30, 10, QImage::Format_ARGB32);
+    img.fill(qRgba(255, 255, 0, 255));
+    for (int y = 0; y < img.height(); ++y)
+        img.setPixel(img.width() - 1, y, qRgba(255, 0, 0, 128));
+    for (int x = 0; x < img.width(); ++x)
+        img.setPixel(x, 0, qRgba(0, 0, 0, 0));
+    return img;
+}
+
+QRgb mixed(QRgb from, QRgb to, double amount) {
+    const auto m = [&](int a, int b) { return int(std::lround(a + (b - a) * amount)); };
+    return qRgb(m(qRed(from), qRed(to)), m(qGreen(from), qGreen(to)), m(qBlue(from), qBlue(to)));
+}
+
+TEST_F(CoreRendering, CaptionsShowOverTheStillPictureAndFadeInATransition) {
+    QImage grey(kSize, QImage::Format_RGB32);
+    grey.fill(QColor(100, 100, 100));
+    const QRgb greyPixel = grey.pixel(0, 0), yellow = qRgb(255, 255, 0), blue = qRgb(0, 0, 255);
+    ASSERT_TRUE(m_renderer.setOld(view(grey)));
+    const QImage caption = captionImage();
+    ASSERT_TRUE(m_renderer.setOldCaption(view(caption), 120, 80));
+
+    const QImage still = draw(show::kStill, 0.f);
+    EXPECT_EQ(still.pixel(119, 85), greyPixel) << "left of the caption";
+    EXPECT_EQ(still.pixel(125, 80), greyPixel) << "its transparent row";
+    EXPECT_LE(channelsApart(still.pixel(120, 81), yellow), 1) << "its top-left pixel";
+    EXPECT_LE(channelsApart(still.pixel(148, 89), yellow), 1) << "its bottom-right opaque pixel";
+    EXPECT_LE(channelsApart(still.pixel(149, 85), mixed(greyPixel, qRgb(255, 0, 0), 128 / 255.)), 2)
+        << "straight alpha, half way";
+    EXPECT_EQ(still.pixel(150, 85), greyPixel) << "right of the caption";
+    EXPECT_EQ(qAlpha(still.pixel(149, 85)), 255) << "the frame stays opaque";
+
+    // The new picture brings a caption of its own elsewhere; the two cross.
+    QImage blueCaption(20, 6, QImage::Format_ARGB32);
+    blueCaption.fill(qRgba(0, 0, 255, 255));
+    ASSERT_TRUE(m_renderer.setNew(view(grey)));
+    ASSERT_TRUE(m_renderer.setNewCaption(view(blueCaption), 10, 10));
+    ASSERT_TRUE(m_renderer.prepare(0));
+    for (const float progress : {0.f, 0.25f, 0.5f, 1.f}) {
+        SCOPED_TRACE(progress);
+        const QImage frame = draw(0, progress);
+        EXPECT_LE(channelsApart(frame.pixel(130, 85), mixed(greyPixel, yellow, 1.0 - progress)), 2);
+        EXPECT_LE(channelsApart(frame.pixel(15, 12), mixed(greyPixel, blue, progress)), 2);
+    }
+    m_renderer.promoteNew();
+    EXPECT_TRUE(m_renderer.hasOldCaption());
+    EXPECT_FALSE(m_renderer.hasNewCaption());
+    const QImage after = draw(show::kStill, 0.f);
+    EXPECT_LE(channelsApart(after.pixel(15, 12), blue), 1);
+    EXPECT_EQ(after.pixel(130, 85), greyPixel);
+
+    EXPECT_FALSE(m_renderer.setOldCaption({}, 0, 0)) << "an empty caption removes it";
+    EXPECT_FALSE(m_renderer.hasOldCaption());
+    EXPECT_EQ(differingPixels(draw(show::kStill, 0.f), grey, 0), 0);
+}
+
+TEST_F(CoreRendering, TheFirstPictureFadesInFromTheBackground) {
+    const QImage frame = placedFrame(kPlaced);
+    ASSERT_TRUE(m_renderer.setOld(view(frame)));
+    const QImage caption = captionImage();
+    ASSERT_TRUE(m_renderer.setOldCaption(view(caption), 120, 80));
+    m_renderer.setOldView(kPlaced, {0.25f, 0.25f, 0.5f, 0.5f});
+    const QImage full = draw(show::kStill, 0.f);
+    QImage background(kSize, QImage::Format_RGB32);
+    background.fill(QColor(kBg.r, kBg.g, kBg.b));
+
+    EXPECT_EQ(differingPixels(fadeIn(0.f), background, 0), 0);
+    EXPECT_EQ(differingPixels(fadeIn(1.f), full, 0), 0) << "the picture, view and caption";
+    const QImage half = fadeIn(0.5f);
+    int wrong = 0;
+    for (int y = 0; y < kSize.height(); ++y)
+        for (int x = 0; x < kSize.width(); ++x)
+            wrong += channelsApart(half.pixel(x, y),
+                                   mixed(background.pixel(x, y), full.pixel(x, y), 0.5)) > 2;
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(qAlpha(half.pixel(5, 5)), 255);
 }
 
 } // namespace
