@@ -67,7 +67,8 @@ show::RgbaImage drawCaption(const std::wstring& text, int textHeight, int maxWid
         return {};
     gdi.oldFont = SelectObject(gdi.dc, gdi.font);
 
-    const UINT format = DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS;
+    // Measured whole (an ellipsis would measure a box of no width as one).
+    const UINT format = DT_SINGLELINE | DT_NOPREFIX;
     RECT measured = {0, 0, 0, 0};
     DrawTextW(gdi.dc, text.c_str(), int(text.size()), &measured, DT_CALCRECT | format);
     const int padX = std::max(2, textHeight / 2), padY = std::max(1, textHeight / 4);
@@ -96,7 +97,7 @@ show::RgbaImage drawCaption(const std::wstring& text, int textHeight, int maxWid
     SetBkMode(gdi.dc, TRANSPARENT);
     SetTextColor(gdi.dc, RGB(255, 255, 255));
     RECT box = {padX, padY, padX + textWidth, height - padY};
-    DrawTextW(gdi.dc, text.c_str(), int(text.size()), &box, format);
+    DrawTextW(gdi.dc, text.c_str(), int(text.size()), &box, format | DT_END_ELLIPSIS);
     GdiFlush();
 
     // GDI writes no alpha: text over backdrop is composed here, in

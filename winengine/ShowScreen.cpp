@@ -18,6 +18,13 @@ bool g_firstFrameShown = false;
 // How long the first picture takes to come up from the background.
 constexpr std::int64_t kFadeInMilliseconds = 600;
 
+// A frame of text: no picture on it moves, no caption.
+ScreenPicture asPicture(show::RgbaImage frame) {
+    ScreenPicture picture;
+    picture.frame = std::move(frame);
+    return picture;
+}
+
 void noteFirstFrame() {
     if (g_firstFrameShown)
         return;
@@ -78,7 +85,7 @@ void ShowScreen::showDamage(const std::wstring& text) {
     m_moving = false;
     if (!m_canvas)
         return;
-    m_canvas->setShown({textFrame(text, m_size, m_source->options.backgroundArgb())});
+    m_canvas->setShown(asPicture(textFrame(text, m_size, m_source->options.backgroundArgb())));
     m_canvas->drawShown();
 }
 
@@ -169,7 +176,7 @@ void ShowScreen::apply(const show::ShowStep& step, std::int64_t now, ScreenPictu
         const std::wstring wide(text, text + std::char_traits<char>::length(text));
         m_fadeStarted.reset();
         m_moving = false;
-        m_canvas->setShown({textFrame(wide, m_size, m_source->options.backgroundArgb())});
+        m_canvas->setShown(asPicture(textFrame(wide, m_size, m_source->options.backgroundArgb())));
         m_canvas->drawShown();
         break;
     }

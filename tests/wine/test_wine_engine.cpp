@@ -218,10 +218,13 @@ TEST_F(WineEngineTest, NameCaptionIsLegibleInTheBottomRightCorner) {
     };
     const auto dark = [](const QColor& c) { return c.red() < 130 && c.green() < 60; };
     const QImage s = grabWhen([&](const QImage& s) {
-        return pointsWhere(s, corner, 2, light) > 20 && pointsWhere(s, corner, 2, dark) > 200;
+        return pointsWhere(s, corner, 2, light) > 100 && pointsWhere(s, corner, 2, dark) > 200;
     });
-    EXPECT_GT(pointsWhere(s, corner, 2, light), 20) << "no white text in the corner";
+    // Fifteen letters of about 36 pixels: much more than a few dots.
+    EXPECT_GT(pointsWhere(s, corner, 2, light), 100) << "no white text in the corner";
     EXPECT_GT(pointsWhere(s, corner, 2, dark), 200) << "no dark backdrop in the corner";
+    EXPECT_GT(pointsWhere(s, QRect(1920 - 320, 1080 - 140, 100, 140), 2, light), 10)
+        << "the text is not as wide as the name";
     const auto notRed = [](const QColor& c) { return !nearColor(c, kRed, 20); };
     EXPECT_EQ(pointsWhere(s, QRect(0, 0, 1920, 900), 16, notRed), 0);
     EXPECT_EQ(pointsWhere(s, QRect(0, 900, 1200, 180), 16, notRed), 0);
