@@ -1,6 +1,7 @@
 // The engine core's reading of "Options.ini" on any bytes: the INI rules,
-// integers and the show's options.
+// integers, the show's options, captions and their dates.
 
+#include "showcore/Caption.h"
 #include "showcore/IniText.h"
 #include "showcore/ShowOptions.h"
 
@@ -20,6 +21,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!options.optionsRead && options.value("ShowSpeed"))
         std::abort();
     options.readInteger("Platform", 0);
+
+    // Captions: dates only for Captions=Date, each a day of the calendar
+    // with a name, and never more of them than the text could hold.
+    using parvell::show::CaptionKind;
+    if (options.captions != CaptionKind::Date && !options.captionDates.empty())
+        std::abort();
+    if (options.placement().fill != options.fill)
+        std::abort();
+    std::size_t held = 0;
+    for (const auto& [name, date] : options.captionDates) {
+        if (name.empty() || !parvell::show::parseIsoDate(date))
+            std::abort();
+        held += name.size() + date.size() + 2;
+        if (parvell::show::captionText(options, name) != date)
+            std::abort();
+    }
+    if (held > size)
+        std::abort();
+    if (options.captions == CaptionKind::Name &&
+        parvell::show::captionText(options, text.substr(0, 300)).size() > 300)
+        std::abort();
 
     // Whatever was read holds only lines of at most 255 bytes, none with a
     // line break, and each key found is the first of its section.

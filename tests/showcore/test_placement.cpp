@@ -22,7 +22,7 @@ using parvell::show::Size;
 namespace {
 
 // Options spelled as letters so the table stays readable:
-// C center, A autosize, S stretch, K keep aspect.
+// C center, A autosize, S stretch, K keep aspect, F fill.
 PlacementOptions opts(const char* flags) {
     PlacementOptions o;
     for (const char* f = flags; *f; ++f) {
@@ -30,6 +30,7 @@ PlacementOptions opts(const char* flags) {
         o.autoSize |= *f == 'A';
         o.stretch |= *f == 'S';
         o.keepAspect |= *f == 'K';
+        o.fill |= *f == 'F';
     }
     return o;
 }
@@ -83,8 +84,21 @@ INSTANTIATE_TEST_SUITE_P(Sizes, PlacementTable,
                              PlaceCase{{10000, 1}, screen, "SK", {0, 0, 1920, 1}},
                              // Portrait screen.
                              PlaceCase{{1920, 1080}, Size{1080, 1920}, "SKC", {0, 656, 1080, 607}},
+                             // Fill covers the screen, cropping evenly, and wins over the rest:
+                             // wider pictures lose their sides, taller ones top and bottom;
+                             // small ones grow, large ones shrink.
+                             PlaceCase{{800, 600}, screen, "F", {0, -180, 1920, 1440}},
+                             PlaceCase{{800, 600}, screen, "FSKAC", {0, -180, 1920, 1440}},
+                             PlaceCase{{4000, 1000}, screen, "F", {-1200, 0, 4320, 1080}},
+                             PlaceCase{{1920, 1080}, screen, "F", {0, 0, 1920, 1080}},
+                             PlaceCase{{3840, 2160}, screen, "F", {0, 0, 1920, 1080}},
+                             PlaceCase{{1080, 1920}, screen, "F", {0, -1166, 1920, 3413}},
+                             PlaceCase{{801, 601}, screen, "F", {0, -180, 1920, 1440}},
+                             // A sliver covering the screen stops growing at a bound.
+                             PlaceCase{{1, 100000}, screen, "F", {0, -8388068, 1920, 1 << 24}},
                              // Nothing to place.
                              PlaceCase{{0, 0}, screen, "SKC", {}},
+                             PlaceCase{{0, 10}, screen, "F", {}},
                              PlaceCase{{100, 100}, Size{}, "SKC", {}}));
 
 TEST(DecodeBound, ScalesDownOnlyWhatWillBeShrunk) {
@@ -102,6 +116,11 @@ TEST(DecodeBound, ScalesDownOnlyWhatWillBeShrunk) {
     EXPECT_LE(b.width, 4000);
     // A side that is not squeezed at all keeps the whole picture.
     EXPECT_TRUE(decodeBound({4000, 500}, screen, opts("A")).isEmpty());
+    // Fill decodes the cropped parts too, at the size that covers the
+    // screen; a smaller picture is decoded as it is and grown.
+    EXPECT_EQ(decodeBound({4000, 3000}, screen, opts("F")), (Size{1920, 1440}));
+    EXPECT_EQ(decodeBound({8000, 2000}, screen, opts("FSK")), (Size{4320, 1080}));
+    EXPECT_TRUE(decodeBound({800, 600}, screen, opts("F")).isEmpty());
 }
 
 } // namespace

@@ -119,3 +119,89 @@ TEST(CoreShowOptions, TextLongerThanAnyOptionsFileIsNotRead) {
     EXPECT_FALSE(o.optionsRead);
     EXPECT_EQ(o.showSeconds(), 10);
 }
+
+namespace {
+
+using parvell::show::CaptionKind;
+
+} // namespace
+
+// Shows built before these keys existed read as all off.
+TEST(CoreShowOptions, TheLaterKeysAreOffUnlessSet) {
+    const ShowOptions old = readShowOptions(kHeader + "[Options]\r\nStretch=1\r\n");
+    EXPECT_FALSE(old.fill || old.panZoom || old.ownPicturePerScreen);
+    EXPECT_EQ(old.captions, CaptionKind::None);
+    EXPECT_TRUE(old.captionDates.empty());
+    EXPECT_FALSE(old.placement().fill);
+
+    const ShowOptions o = readShowOptions(kHeader + "[Options]\r\nFill=1\r\npanzoom=$1\r\n"
+                                                    "OwnPicturePerScreen=-1\r\nCaptions=Name\r\n");
+    EXPECT_TRUE(o.fill && o.panZoom && o.ownPicturePerScreen);
+    EXPECT_TRUE(o.placement().fill);
+    EXPECT_EQ(o.captions, CaptionKind::Name);
+    EXPECT_FALSE(readShowOptions(kHeader + "[Options]\r\nFill=0\r\nPanZoom=yes\r\n").panZoom);
+}
+
+TEST(CoreShowOptions, CaptionsAreANameOrADateInAnyCase) {
+    const struct {
+        const char* line;
+        CaptionKind kind;
+    } cases[] = {
+        {"Captions=Name", CaptionKind::Name},  {"Captions=NAME", CaptionKind::Name},
+        {"Captions=date", CaptionKind::Date},  {"Captions= Date ", CaptionKind::Date},
+        {"Captions=", CaptionKind::None},      {"Captions=None", CaptionKind::None},
+        {"Captions=Dates", CaptionKind::None}, {"Captions=1", CaptionKind::None},
+        {"Captions=Datum", CaptionKind::None}, {"Other=Date", CaptionKind::None},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(readShowOptions(kHeader + "[Options]\r\n" + c.line + "\r\n").captions, c.kind)
+            << c.line;
+}
+
+TEST(CoreShowOptions, CaptionDatesAreReadOnlyForDateCaptionsAndOnlyWhenWellFormed) {
+    const std::string dates = "[CaptionDates]\r\n"
+                              "0=2024-05-03 IMG_0001.jpg\r\n"
+                              "1=2019-12-24 tree with spaces.png\r\n"
+                              "2=2019-12-24 IMG_0001.jpg\r\n" // a name again: the first counts
+                              "3=2024-5-03 short.jpg\r\n"
+                              "4=2024-02-30 no-such-day.jpg\r\n"
+                              "5=2024-05-03\r\n"
+                              "6=2024-05-03 \r\n"
+                              "7=2024-05-03x name.jpg\r\n"
+                              "8=0000-00-00 zero.jpg\r\n"
+                              "9=2024-05-03  two-spaces.jpg\r\n"
+                              "no equals sign\r\n"
+                              "x=2000-01-01 any-key.jpg\r\n";
+    const ShowOptions byDate = readShowOptions(kHeader + "[Options]\r\nCaptions=Date\r\n" + dates);
+    const std::map<std::string, std::string, std::less<>> expected = {
+        {"IMG_0001.jpg", "2024-05-03"},
+        {"tree with spaces.png", "2019-12-24"},
+        {" two-spaces.jpg", "2024-05-03"},
+        {"any-key.jpg", "2000-01-01"},
+    };
+    EXPECT_EQ(byDate.captionDates, expected);
+    EXPECT_TRUE(
+        readShowOptions(kHeader + "[Options]\r\nCaptions=Name\r\n" + dates).captionDates.empty());
+    EXPECT_TRUE(readShowOptions(kHeader + "[Options]\r\n" + dates).captionDates.empty());
+}
+
+// A hostile Options.ini can hold no more dates than it has lines, and no
+// more bytes of them than it has itself.
+TEST(CoreShowOptions, CaptionDatesStayWithinTheFile) {
+    std::string text = kHeader + "[Options]\r\nCaptions=Date\r\n[CaptionDates]\r\n";
+    const std::string longName(300, 'n');
+    std::size_t lines = 0;
+    while (text.size() < std::size_t(parvell::show::kMaxOptionsBytes) - 400) {
+        text += std::to_string(lines) + "=2024-05-03 " + std::to_string(lines) + longName + "\r\n";
+        ++lines;
+    }
+    const ShowOptions o = readShowOptions(text);
+    EXPECT_EQ(o.captions, CaptionKind::Date);
+    EXPECT_EQ(o.captionDates.size(), lines);
+    std::size_t bytes = 0;
+    for (const auto& [name, date] : o.captionDates)
+        bytes += name.size() + date.size();
+    EXPECT_LT(bytes, text.size());
+    // Lines count only their first 255 bytes, names too.
+    EXPECT_LE(o.captionDates.begin()->first.size(), 255u);
+}
