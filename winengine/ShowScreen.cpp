@@ -90,6 +90,10 @@ void ShowScreen::showDamage(const std::wstring& text) {
 }
 
 void ShowScreen::repaint() {
+    // The window's first paint comes just as the first picture is ready to
+    // be drawn: one frame of background then only delays it.
+    if (!m_shownAny && WaitForSingleObject(m_worker.readyEvent(), 0) == WAIT_OBJECT_0)
+        return;
     if (m_canvas)
         m_canvas->drawShown();
 }

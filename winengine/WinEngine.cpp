@@ -3,7 +3,6 @@
 #include "ArchiveCheck.h"
 #include "GdiCanvas.h"
 #include "GlCanvas.h"
-#include "GlWarmUp.h"
 #include "MessageWindow.h"
 #include "MetafileDecoder.h"
 #include "ScreenWindow.h"
@@ -91,10 +90,9 @@ int runShow(const EngineArgs& args, std::shared_ptr<const ShowSource> source) {
     const std::uint32_t background = source->options.backgroundArgb();
     std::random_device random;
 
-    // The driver loads and the first pictures decode while the windows
-    // are made: each of the three takes a good part of the time to the
-    // first picture.
-    GlWarmUp glWarmUp;
+    // The first pictures decode while the windows and their OpenGL
+    // contexts are made. (Loading the OpenGL driver on a thread of its own
+    // meanwhile was tried: under Wine it only slowed the windows down.)
     std::vector<RECT> areas;
     if (fullScreen) {
         areas = monitorRects();
@@ -140,7 +138,6 @@ int runShow(const EngineArgs& args, std::shared_ptr<const ShowSource> source) {
         SetFocus(windows.front());
     }
 
-    glWarmUp.wait();
     for (std::size_t i = 0; i < windows.size(); ++i) {
         screens[i]->setCanvas(makeCanvas(windows[i], background), ShowLoop::nowMs());
         states[i]->screen = screens[i].get();
