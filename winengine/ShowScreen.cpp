@@ -91,10 +91,12 @@ void ShowScreen::showDamage(const std::wstring& text) {
 
 void ShowScreen::repaint() {
     // The window's first paint comes just as the first picture is ready to
-    // be drawn: one frame of background then only delays it.
+    // be drawn: one frame of background then only delays it. While frames
+    // run, the next one comes at once anyway (and a still frame in the
+    // middle of a fade-in would flash).
     if (!m_shownAny && WaitForSingleObject(m_worker.readyEvent(), 0) == WAIT_OBJECT_0)
         return;
-    if (m_canvas)
+    if (m_canvas && !animating())
         m_canvas->drawShown();
 }
 

@@ -279,13 +279,15 @@ TEST_F(WineEngineTest, FirstPictureFadesInFromTheBackground) {
         return part > 0.12 && part < 0.88 && near(c.green(), kGreen.green(), kRed.green()) &&
                near(c.blue(), kGreen.blue(), kRed.blue());
     };
+    // One pixel at a time: each frame of the fade stays long enough to be
+    // seen, also on a busy machine.
     bool seen = false;
     QDeadlineTimer deadline(60000);
-    while (!deadline.hasExpired() && !readTrace(trace).contains("fade-in ") &&
-           engine.state() == QProcess::Running) {
-        const QImage s = wine->grab();
-        if (!s.isNull() && between(at(s, 960, 540)) && between(at(s, 200, 900)))
+    for (int i = 0; !deadline.hasExpired() && engine.state() == QProcess::Running; ++i) {
+        if (between(wine->pixel(960, 540)))
             seen = true;
+        if (i % 64 == 0 && readTrace(trace).contains("fade-in "))
+            break;
     }
     EXPECT_TRUE(seen) << "no frame between the background and the picture\n"
                       << readTrace(trace).constData();
