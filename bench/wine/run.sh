@@ -70,7 +70,7 @@ make_show panzoom 'Center=1\nStretch=1\nKeepAspect=1\nShowSpeed=5\nTransition=0\
 
 now_ms() { date +%s%3N; }
 
-# run_once FILE: prints "LAUNCH_MS ENGINE_MS QUIT_MS GL_MS DECODED_MS WINDOWS_MS DRIVER_MS COMPOSED_MS"
+# run_once FILE: prints "LAUNCH_MS ENGINE_MS QUIT_MS GL_MS DECODED_MS WINDOWS_MS COMPOSED_MS"
 run_once() {
   local file=$1 trace="$work/trace.txt"
   rm -f "$trace"
@@ -93,9 +93,8 @@ run_once() {
   engine_ms=$(sed -n 's/^first frame on screen after \([0-9]*\) ms$/\1/p' "$trace")
   gl_ms=$(sed -n 's/^opengl\( vsync\)\{0,1\} after \([0-9]*\) ms$/\2/p' "$trace")
   decoded_ms=$(sed -n 's/^picture [0-9]* decoded after \([0-9]*\) ms$/\1/p' "$trace" | head -1)
-  local windows_ms driver_ms composed_ms
+  local windows_ms composed_ms
   windows_ms=$(sed -n 's/^windows after \([0-9]*\) ms$/\1/p' "$trace")
-  driver_ms=$(sed -n 's/^opengl driver loaded after \([0-9]*\) ms$/\1/p' "$trace")
   composed_ms=$(sed -n 's/^picture [0-9]* composed on the worker after \([0-9]*\) ms$/\1/p' "$trace" |
     head -1)
   sleep 2
@@ -105,7 +104,7 @@ run_once() {
   wait "$pid" || true
   t2=$(now_ms)
   echo "$((t1 - t0)) $engine_ms $((t2 - before)) ${gl_ms:-0} ${decoded_ms:-0} ${windows_ms:-0}" \
-    "${driver_ms:-0} ${composed_ms:-0}"
+    "${composed_ms:-0}"
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
@@ -120,8 +119,8 @@ report_start() {
   printf '  %-24s launch to first picture %6s ms (best %s), %5s ms of it in the engine (best %s); key to gone %5s ms\n' \
     "$label ($(($(stat -c %s "$file") / 1048576)) MB)" "$(col 1)" "$(col_min 1)" "$(col 2)" \
     "$(col_min 2)" "$(col 3)"
-  printf '  %-24s engine steps: windows made %s, OpenGL driver loaded %s, OpenGL ready %s, first picture composed %s, taken %s ms (medians of %d)\n' \
-    "" "$(col 6)" "$(col 7)" "$(col 4)" "$(col 8)" "$(col 5)" "$runs"
+  printf '  %-24s engine steps: windows made %s, OpenGL ready %s, first picture composed %s, taken %s ms (medians of %d)\n' \
+    "" "$(col 6)" "$(col 4)" "$(col 7)" "$(col 5)" "$runs"
 }
 
 echo
