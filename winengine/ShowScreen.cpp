@@ -126,6 +126,7 @@ void ShowScreen::showFirst(std::int64_t now) {
         drawFrame(now);
     } else {
         m_canvas->drawShown();
+        trace("first picture whole after %lld ms", traceClockMs());
     }
     noteFirstFrame();
 }
@@ -232,6 +233,7 @@ void ShowScreen::drawFrame(std::int64_t now) {
             m_fadeStarted.reset();
             trace("fade-in from the background: %d frames in %lld ms", m_holdFrames,
                   static_cast<long long>(now - m_holdSince));
+            trace("first picture whole after %lld ms", traceClockMs());
         }
         return;
     }

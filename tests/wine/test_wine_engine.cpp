@@ -75,10 +75,11 @@ protected:
         wine->start(engine, file, args, trace);
     }
 
-    // Starts the screensaver and waits for its first picture on screen.
+    // Starts the screensaver and waits for its first picture on screen,
+    // faded in all the way.
     bool startShow(const QString& file) {
         start(file, {QStringLiteral("/s")});
-        return waitForTrace(trace, "first frame on screen", &engine);
+        return waitForTrace(trace, "first picture whole", &engine);
     }
 
     // Grabs the screen until `ready` holds for a grab (the engine may still
@@ -248,7 +249,6 @@ TEST_F(WineEngineTest, PanZoomMovesThePictureWhileItIsHeld) {
     }
     const QString show = buildWindowsScreensaver({encoded("squares.png", squares)}, o, "PanZoom=1");
     ASSERT_TRUE(startShow(show));
-    ASSERT_TRUE(waitForTrace(trace, "fade-in from the background", &engine));
     const QImage first = wine->grab();
     QThread::msleep(1200);
     const QImage later = wine->grab();
