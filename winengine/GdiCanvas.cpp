@@ -7,22 +7,41 @@ namespace parvell::win {
 GdiCanvas::GdiCanvas(HWND hwnd, std::uint32_t backgroundArgb)
     : m_hwnd(hwnd), m_background(backgroundArgb) {}
 
-GdiCanvas::Pixels GdiCanvas::toBgra(const show::RgbaImage& frame) {
+GdiCanvas::Pixels GdiCanvas::toBgra(const ScreenPicture& picture) {
+    const show::RgbaImage& frame = picture.frame;
     Pixels p;
     p.width = frame.width;
     p.height = frame.height;
     p.bgra = frame.pixels;
     for (std::size_t i = 0; i + 3 < p.bgra.size(); i += 4)
         std::swap(p.bgra[i], p.bgra[i + 2]);
+    // The caption over the frame, by its alpha, where it lies on the frame.
+    const show::RgbaImage& caption = picture.caption;
+    for (int y = 0; y < caption.height; ++y) {
+        const int fy = picture.captionY + y;
+        if (fy < 0 || fy >= p.height)
+            continue;
+        const std::uint8_t* src = caption.row(y);
+        for (int x = 0; x < caption.width; ++x) {
+            const int fx = picture.captionX + x;
+            if (fx < 0 || fx >= p.width)
+                continue;
+            const unsigned a = src[x * 4 + 3];
+            std::uint8_t* dst = &p.bgra[(std::size_t(fy) * std::size_t(p.width) + fx) * 4];
+            for (int c = 0; c < 3; ++c)
+                dst[2 - c] =
+                    std::uint8_t((src[x * 4 + c] * a + dst[2 - c] * (255 - a) + 127) / 255);
+        }
+    }
     return p;
 }
 
-void GdiCanvas::setShown(const show::RgbaImage& frame) {
-    m_shown = toBgra(frame);
+void GdiCanvas::setShown(const ScreenPicture& picture) {
+    m_shown = toBgra(picture);
 }
 
-void GdiCanvas::setComing(const show::RgbaImage& frame) {
-    m_coming = toBgra(frame);
+void GdiCanvas::setComing(const ScreenPicture& picture) {
+    m_coming = toBgra(picture);
 }
 
 void GdiCanvas::promoteComing() {

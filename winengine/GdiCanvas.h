@@ -10,15 +10,19 @@
 namespace parvell::win {
 
 // Shows the pictures with GDI where OpenGL 2 cannot be had: every change
-// of picture is a cut.
+// of picture is a cut, the first picture comes at once, and pictures stay
+// still while held. Captions are drawn onto the frames.
 class GdiCanvas : public Canvas {
 public:
     GdiCanvas(HWND hwnd, std::uint32_t backgroundArgb);
 
-    void setShown(const show::RgbaImage& frame) override;
-    void setComing(const show::RgbaImage& frame) override;
+    void setShown(const ScreenPicture& picture) override;
+    void setComing(const ScreenPicture& picture) override;
+    void setViews(const show::ViewRect&, const show::ViewRect&) override {}
+    bool drawsMotion() const override { return false; }
     bool prepare(int) override { return false; }
     void drawTransition(int, float) override { drawShown(); }
+    void drawFadeIn(float) override { drawShown(); }
     void promoteComing() override;
     void drawShown() override;
     bool vsync() const override { return false; }
@@ -29,7 +33,7 @@ private:
         int height = 0;
         std::vector<std::uint8_t> bgra; // what StretchDIBits takes
     };
-    static Pixels toBgra(const show::RgbaImage& frame);
+    static Pixels toBgra(const ScreenPicture& picture);
 
     HWND m_hwnd;
     std::uint32_t m_background;

@@ -1,5 +1,7 @@
 #include "GlCanvas.h"
 
+#include "Trace.h"
+
 #include <showcore/EffectTable.h>
 
 namespace parvell::win {
@@ -8,6 +10,13 @@ namespace {
 
 void* lookUp(const char* name, void*) {
     return WglContext::procAddress(name);
+}
+
+show::PixelView pixelView(const show::RgbaImage& image) {
+    if (image.isNull())
+        return {};
+    return {image.pixels.data(), image.width, image.height, std::ptrdiff_t(image.width) * 4,
+            show::PixelOrder::Rgba};
 }
 
 } // namespace
@@ -26,6 +35,7 @@ std::unique_ptr<GlCanvas> GlCanvas::create(HWND hwnd, std::uint32_t backgroundAr
     std::unique_ptr<GlCanvas> canvas(new GlCanvas(hwnd, backgroundArgb));
     if (!canvas->m_context.create(hwnd, why))
         return nullptr;
+    trace("context after %lld ms", traceClockMs());
     if (!canvas->m_gl.load(lookUp, nullptr)) {
         *why = "OpenGL lacks " + canvas->m_gl.missing;
         return nullptr;
@@ -35,14 +45,32 @@ std::unique_ptr<GlCanvas> GlCanvas::create(HWND hwnd, std::uint32_t backgroundAr
     return canvas;
 }
 
-void GlCanvas::setShown(const show::RgbaImage& frame) {
-    m_context.makeCurrent();
-    m_renderer.setOld(frame);
+show::Size GlCanvas::size() const {
+    RECT area;
+    GetClientRect(m_hwnd, &area);
+    return {area.right - area.left, area.bottom - area.top};
 }
 
-void GlCanvas::setComing(const show::RgbaImage& frame) {
+void GlCanvas::setShown(const ScreenPicture& picture) {
     m_context.makeCurrent();
-    m_renderer.setNew(frame);
+    m_renderer.setOld(picture.frame);
+    m_shownPlaced = picture.placed;
+    m_renderer.setOldView(picture.placed, {});
+    m_renderer.setOldCaption(pixelView(picture.caption), picture.captionX, picture.captionY);
+}
+
+void GlCanvas::setComing(const ScreenPicture& picture) {
+    m_context.makeCurrent();
+    m_renderer.setNew(picture.frame);
+    m_comingPlaced = picture.placed;
+    m_renderer.setNewView(picture.placed, {});
+    m_renderer.setNewCaption(pixelView(picture.caption), picture.captionX, picture.captionY);
+}
+
+void GlCanvas::setViews(const show::ViewRect& shown, const show::ViewRect& coming) {
+    m_context.makeCurrent();
+    m_renderer.setOldView(m_shownPlaced, shown);
+    m_renderer.setNewView(m_comingPlaced, coming);
 }
 
 bool GlCanvas::prepare(int effect) {
@@ -52,10 +80,8 @@ bool GlCanvas::prepare(int effect) {
 
 void GlCanvas::draw(int effect, float progress) {
     m_context.makeCurrent();
-    RECT area;
-    GetClientRect(m_hwnd, &area);
-    m_renderer.render(effect, progress, area.right - area.left, area.bottom - area.top,
-                      m_background);
+    const show::Size area = size();
+    m_renderer.render(effect, progress, area.width, area.height, m_background);
     m_context.swapBuffers();
 }
 
@@ -63,9 +89,18 @@ void GlCanvas::drawTransition(int effect, float progress) {
     draw(effect, progress);
 }
 
+void GlCanvas::drawFadeIn(float opacity) {
+    m_context.makeCurrent();
+    const show::Size area = size();
+    m_renderer.renderFadeIn(opacity, area.width, area.height, m_background);
+    m_context.swapBuffers();
+}
+
 void GlCanvas::promoteComing() {
     m_context.makeCurrent();
     m_renderer.promoteNew();
+    m_shownPlaced = m_comingPlaced;
+    m_comingPlaced = {};
 }
 
 void GlCanvas::drawShown() {

@@ -22,10 +22,13 @@ public:
                                             std::string* why);
     ~GlCanvas() override;
 
-    void setShown(const show::RgbaImage& frame) override;
-    void setComing(const show::RgbaImage& frame) override;
+    void setShown(const ScreenPicture& picture) override;
+    void setComing(const ScreenPicture& picture) override;
+    void setViews(const show::ViewRect& shown, const show::ViewRect& coming) override;
+    bool drawsMotion() const override { return true; }
     bool prepare(int effect) override;
     void drawTransition(int effect, float progress) override;
+    void drawFadeIn(float opacity) override;
     void promoteComing() override;
     void drawShown() override;
     bool vsync() const override { return m_context.vsync(); }
@@ -33,12 +36,16 @@ public:
 private:
     GlCanvas(HWND hwnd, std::uint32_t backgroundArgb);
     void draw(int effect, float progress);
+    show::Size size() const;
 
     HWND m_hwnd;
     show::RgbColor m_background;
     WglContext m_context;
     show::GlFunctions m_gl;
     show::GlRenderer m_renderer;
+    // Where each picture lies on its frame, for the views of every draw.
+    show::Rect m_shownPlaced;
+    show::Rect m_comingPlaced;
 };
 
 } // namespace parvell::win

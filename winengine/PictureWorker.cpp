@@ -1,12 +1,50 @@
 #include "PictureWorker.h"
 
+#include "CaptionImage.h"
+#include "CaptionText.h"
 #include "FrameComposer.h"
 #include "PictureDecoder.h"
 #include "Trace.h"
 
+#include <showcore/Caption.h>
+
 #include <objbase.h>
 
+#include <algorithm>
+
 namespace parvell::win {
+
+namespace {
+
+// The top left w x h of an image.
+show::RgbaImage topLeft(const show::RgbaImage& image, int w, int h) {
+    show::RgbaImage out = show::makeRgbaImage(w, h);
+    for (int y = 0; y < h && !out.isNull(); ++y)
+        std::copy_n(image.row(y), std::size_t(w) * 4, out.row(y));
+    return out;
+}
+
+void addCaption(ScreenPicture& image, const show::ShowOptions& options, const std::string& name,
+                show::Size screen) {
+    const std::wstring text = captionFor(options, name);
+    if (text.empty())
+        return;
+    const int textHeight = show::captionTextHeight(screen);
+    // The margins on both sides are about half the text height.
+    show::RgbaImage caption = drawCaption(text, textHeight, screen.width - textHeight);
+    if (caption.isNull())
+        return;
+    const show::Rect at = show::captionRect(screen, {caption.width, caption.height});
+    if (at.isEmpty())
+        return;
+    if (at.width != caption.width || at.height != caption.height)
+        caption = topLeft(caption, at.width, at.height);
+    image.caption = std::move(caption);
+    image.captionX = at.x;
+    image.captionY = at.y;
+}
+
+} // namespace
 
 PictureWorker::PictureWorker(std::shared_ptr<const ShowSource> source)
     : m_source(std::move(source)) {
@@ -95,15 +133,19 @@ PictureWorker::Result PictureWorker::work(PictureDecoder& decoder,
         if (!picture.image.isNull()) {
             const show::Rect place = show::placePicture(
                 {picture.natural.width, picture.natural.height}, screen, placement);
-            result.frame =
+            result.image.frame =
                 composeFrame(picture.image, screen, place, show.options.backgroundArgb());
-            result.ok = !result.frame.isNull();
+            result.image.placed = place;
+            result.ok = !result.image.frame.isNull();
             if (!result.ok)
                 why = "the screen's frame cannot be made";
+            else
+                addCaption(result.image, show.options, name, screen);
         }
     } catch (const std::exception& e) {
         why = e.what();
     }
+    trace("picture %d composed on the worker after %lld ms", request.picture, traceClockMs());
     if (!result.ok)
         trace("skipped picture %d (%s): %s", request.picture, name.c_str(), why.c_str());
     return result;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ScreenPicture.h"
 #include "ShowSource.h"
 
 #include <showcore/RgbaImage.h>
@@ -18,8 +19,8 @@ namespace parvell::win {
 class PictureDecoder;
 
 // Decodes one picture at a time on a thread of its own and composes it into
-// a whole frame of the requested size, so that the window's thread only
-// hands finished frames to the screen. It holds at most the request it
+// a whole frame of the requested size, with its caption, so that the
+// window's thread only hands finished frames to the screen. It holds at most the request it
 // works on and one finished frame: with the shown frame that makes the two
 // pictures the show may hold.
 class PictureWorker {
@@ -28,7 +29,7 @@ public:
         int token = 0;
         int picture = -1;
         bool ok = false;
-        show::RgbaImage frame;
+        ScreenPicture image;
     };
 
     explicit PictureWorker(std::shared_ptr<const ShowSource> source);

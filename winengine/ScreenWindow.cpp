@@ -28,7 +28,10 @@ LRESULT CALLBACK showProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         }
         break;
     case WM_ERASEBKGND:
-        return 1; // the show paints every pixel itself
+        // Once there is a show, it paints every pixel itself.
+        if (state && !state->screen)
+            paintBackground(hwnd, state->background);
+        return 1;
     case WM_PAINT: {
         PAINTSTRUCT ps;
         BeginPaint(hwnd, &ps);
@@ -80,6 +83,19 @@ HWND createFullScreenWindow(const RECT& monitor, ScreenWindowState* state) {
                            WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, monitor.left,
                            monitor.top, monitor.right - monitor.left, monitor.bottom - monitor.top,
                            nullptr, nullptr, GetModuleHandleW(nullptr), state);
+}
+
+void paintBackground(HWND hwnd, std::uint32_t backgroundArgb) {
+    HDC dc = GetDC(hwnd);
+    if (!dc)
+        return;
+    RECT area;
+    GetClientRect(hwnd, &area);
+    HBRUSH brush = CreateSolidBrush(
+        RGB((backgroundArgb >> 16) & 0xff, (backgroundArgb >> 8) & 0xff, backgroundArgb & 0xff));
+    FillRect(dc, &area, brush);
+    DeleteObject(brush);
+    ReleaseDC(hwnd, dc);
 }
 
 HWND createPreviewWindow(HWND parent, ScreenWindowState* state) {

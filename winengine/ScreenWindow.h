@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <cstdint>
+
 namespace parvell::win {
 
 class ShowScreen;
@@ -16,6 +18,8 @@ struct ScreenWindowState {
     InputRules* rules = nullptr;
     ShowScreen* screen = nullptr; // repainted on WM_PAINT once set
     bool fullScreen = false;
+    // 0xAARRGGBB, what the window shows until the show draws.
+    std::uint32_t background = 0xff000000;
     // Set once the window is being destroyed (a preview's goes with its
     // parent): the show must not touch it then, as the parent's thread may
     // be waiting for ours.
@@ -24,5 +28,9 @@ struct ScreenWindowState {
 
 HWND createFullScreenWindow(const RECT& monitor, ScreenWindowState* state);
 HWND createPreviewWindow(HWND parent, ScreenWindowState* state);
+// Fills the window with the show's background colour with GDI, at once:
+// making an OpenGL context takes a while, and the screen must not show
+// what was there before meanwhile.
+void paintBackground(HWND hwnd, std::uint32_t backgroundArgb);
 
 } // namespace parvell::win

@@ -12,9 +12,10 @@
 namespace parvell::win {
 
 // The message loop of a running show. It sleeps in
-// MsgWaitForMultipleObjectsEx while pictures are held (woken by input, a
-// decoded picture, the archive check or the next change), and draws as fast
-// as the display takes frames while a picture changes. Once the first
+// MsgWaitForMultipleObjectsEx while pictures are held still (woken by
+// input, a decoded picture, the archive check or the next change), and
+// draws as fast as the display takes frames while a picture changes, the
+// first one fades in or (with PanZoom) pictures pan and zoom. Once the first
 // picture is up it checks the whole archive behind the show's back; damage
 // stops the show with a message and makes the exit status 1.
 class ShowLoop {

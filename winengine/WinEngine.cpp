@@ -10,6 +10,7 @@
 #include "ShowScreen.h"
 #include "ShowSource.h"
 #include "Trace.h"
+#include "Utf16.h"
 
 #include <windows.h>
 
@@ -28,26 +29,6 @@ namespace {
 constexpr unsigned kMessageMilliseconds = 4000;
 // How often a preview looks whether its parent window is still there.
 constexpr UINT kParentPollMilliseconds = 250;
-
-std::wstring widen(const std::string& utf8) {
-    if (utf8.empty())
-        return {};
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
-    std::wstring wide(std::size_t(std::max(n, 0)), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), wide.data(), n);
-    return wide;
-}
-
-std::string narrow(const std::wstring& wide) {
-    if (wide.empty())
-        return {};
-    const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), nullptr, 0,
-                                      nullptr, nullptr);
-    std::string utf8(std::size_t(std::max(n, 0)), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), utf8.data(), n, nullptr,
-                        nullptr);
-    return utf8;
-}
 
 const wchar_t* const kUsage = L"Run it with /s to show the slideshow full screen.";
 
@@ -109,15 +90,35 @@ int runShow(const EngineArgs& args, std::shared_ptr<const ShowSource> source) {
     const std::uint32_t background = source->options.backgroundArgb();
     std::random_device random;
 
-    std::vector<RECT> areas = fullScreen ? monitorRects() : std::vector<RECT>{};
-    const std::size_t count = fullScreen ? areas.size() : 1;
+    // The first pictures decode while the windows and their OpenGL
+    // contexts are made. (Loading the OpenGL driver on a thread of its own
+    // meanwhile was tried: under Wine it only slowed the windows down.)
+    std::vector<RECT> areas;
+    if (fullScreen) {
+        areas = monitorRects();
+    } else {
+        RECT area;
+        GetClientRect(parent, &area);
+        areas.push_back(area);
+    }
+    std::vector<std::unique_ptr<ShowScreen>> screens;
+    const std::int64_t start = ShowLoop::nowMs();
+    for (const RECT& area : areas) {
+        const show::Size size{area.right - area.left, area.bottom - area.top};
+        trace("%s %dx%d", fullScreen ? "screen" : "preview", size.width, size.height);
+        screens.push_back(
+            std::make_unique<ShowScreen>(source, size, random(), int(screens.size())));
+        screens.back()->start(start);
+    }
+
     // Stable addresses: each window keeps a pointer to its state.
     std::vector<std::unique_ptr<ScreenWindowState>> states;
     std::vector<HWND> windows;
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < areas.size(); ++i) {
         states.push_back(std::make_unique<ScreenWindowState>());
         states.back()->rules = &rules;
         states.back()->fullScreen = fullScreen;
+        states.back()->background = background;
         HWND hwnd = fullScreen ? createFullScreenWindow(areas[i], states.back().get())
                                : createPreviewWindow(parent, states.back().get());
         if (!hwnd) {
@@ -127,7 +128,9 @@ int runShow(const EngineArgs& args, std::shared_ptr<const ShowSource> source) {
             return 1;
         }
         windows.push_back(hwnd);
+        paintBackground(hwnd, background);
     }
+    trace("windows after %lld ms", traceClockMs());
     if (fullScreen) {
         ShowCursor(FALSE);
         // Keys must reach the show to end it, whatever had the focus.
@@ -135,20 +138,11 @@ int runShow(const EngineArgs& args, std::shared_ptr<const ShowSource> source) {
         SetFocus(windows.front());
     }
 
-    std::vector<std::unique_ptr<ShowScreen>> screens;
-    const std::int64_t start = ShowLoop::nowMs();
-    for (std::size_t i = 0; i < windows.size(); ++i) {
-        RECT area;
-        GetClientRect(windows[i], &area);
-        const show::Size size{area.right - area.left, area.bottom - area.top};
-        trace("%s %dx%d", fullScreen ? "screen" : "preview", size.width, size.height);
-        screens.push_back(std::make_unique<ShowScreen>(source, size, random()));
-        screens.back()->start(start);
-    }
     for (std::size_t i = 0; i < windows.size(); ++i) {
         screens[i]->setCanvas(makeCanvas(windows[i], background), ShowLoop::nowMs());
         states[i]->screen = screens[i].get();
     }
+    trace("canvases after %lld ms", traceClockMs());
     if (parent)
         SetTimer(windows.front(), 1, kParentPollMilliseconds, nullptr);
 

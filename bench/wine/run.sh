@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# The Windows engine under Wine, on an X server of its own: start to first
+# The Windows engine under Wine, on an X server of its own: launch to first
 # picture for a screensaver of about 500 MB of incompressible pictures (and
-# for a one-picture one beside it), key press to the engine gone, frames per
-# second per effect family at 1280x720 while random transitions run, and the
-# size of stub-windows.exe. Run by hand; prints figures. There is no window
+# for a one-picture one beside it), with the engine's own steps to it, key
+# press to the engine gone, frames per second per effect family at 1280x720
+# while random transitions run, frames per second of pan and zoom while
+# pictures are held, and the size of stub-windows.exe. Run by hand; prints figures. There is no window
 # manager on the X server: Wine then waits up to two seconds for one to
 # confirm that the full-screen window was withdrawn, which "key to gone"
 # includes; the figures are those of Wine on llvmpipe, not of Windows.
@@ -64,10 +65,12 @@ hold='Center=1\nAutoSize=1\nKeepAspect=1\nShowSpeed=60\nTransition=129\n'
 make_show big "$hold" "${big[@]}"
 make_show one "$hold" "${small[0]}"
 make_show fps 'Center=1\nStretch=1\nKeepAspect=1\nShowSpeed=3\nTransition=128\n' "${small[@]}"
+make_show panzoom 'Center=1\nStretch=1\nKeepAspect=1\nShowSpeed=5\nTransition=0\nPanZoom=1\nCaptions=Name\n' \
+  "${small[@]}"
 
 now_ms() { date +%s%3N; }
 
-# run_once FILE: prints "START_MS ENGINE_MS QUIT_MS"
+# run_once FILE: prints "LAUNCH_MS ENGINE_MS QUIT_MS GL_MS DECODED_MS WINDOWS_MS COMPOSED_MS"
 run_once() {
   local file=$1 trace="$work/trace.txt"
   rm -f "$trace"
@@ -88,15 +91,20 @@ run_once() {
   t1=$(now_ms)
   local engine_ms gl_ms decoded_ms
   engine_ms=$(sed -n 's/^first frame on screen after \([0-9]*\) ms$/\1/p' "$trace")
-  gl_ms=$(sed -n 's/^opengl.* after \([0-9]*\) ms$/\1/p' "$trace")
+  gl_ms=$(sed -n 's/^opengl\( vsync\)\{0,1\} after \([0-9]*\) ms$/\2/p' "$trace")
   decoded_ms=$(sed -n 's/^picture [0-9]* decoded after \([0-9]*\) ms$/\1/p' "$trace" | head -1)
+  local windows_ms composed_ms
+  windows_ms=$(sed -n 's/^windows after \([0-9]*\) ms$/\1/p' "$trace")
+  composed_ms=$(sed -n 's/^picture [0-9]* composed on the worker after \([0-9]*\) ms$/\1/p' "$trace" |
+    head -1)
   sleep 2
   xdotool key a
   local before
   before=$(now_ms)
   wait "$pid" || true
   t2=$(now_ms)
-  echo "$((t1 - t0)) $engine_ms $((t2 - before)) ${gl_ms:-0} ${decoded_ms:-0}"
+  echo "$((t1 - t0)) $engine_ms $((t2 - before)) ${gl_ms:-0} ${decoded_ms:-0} ${windows_ms:-0}" \
+    "${composed_ms:-0}"
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
@@ -106,15 +114,17 @@ report_start() {
   : >"$work/runs"
   run_once "$file" >/dev/null # the first start loads Wine's own files
   for _ in $(seq $runs); do run_once "$file" >>"$work/runs"; done
-  printf '  %-24s %6s ms from "wine FILE /s", %5s ms of it in the engine (OpenGL ready %5s, first picture decoded %5s); key to gone %5s ms (medians of %d)\n' \
-    "$label ($(($(stat -c %s "$file") / 1048576)) MB)" \
-    "$(cut -d' ' -f1 "$work/runs" | median)" "$(cut -d' ' -f2 "$work/runs" | median)" \
-    "$(cut -d' ' -f4 "$work/runs" | median)" "$(cut -d' ' -f5 "$work/runs" | median)" \
-    "$(cut -d' ' -f3 "$work/runs" | median)" "$runs"
+  col() { cut -d' ' -f"$1" "$work/runs" | median; }
+  col_min() { cut -d' ' -f"$1" "$work/runs" | sort -n | head -1; }
+  printf '  %-24s launch to first picture %6s ms (best %s), %5s ms of it in the engine (best %s); key to gone %5s ms\n' \
+    "$label ($(($(stat -c %s "$file") / 1048576)) MB)" "$(col 1)" "$(col_min 1)" "$(col 2)" \
+    "$(col_min 2)" "$(col 3)"
+  printf '  %-24s engine steps: windows made %s, OpenGL ready %s, first picture composed %s, taken %s ms (medians of %d)\n' \
+    "" "$(col 6)" "$(col 4)" "$(col 7)" "$(col 5)" "$runs"
 }
 
 echo
-echo "== Start to first picture on screen, 1280x720"
+echo "== Launch (\"wine FILE /s\") to first picture on screen, 1280x720"
 report_start "one picture" "$work/one.scr"
 report_start "${#big[@]} pictures" "$work/big.scr"
 
@@ -126,8 +136,20 @@ pid=$!
 sleep "$fps_seconds"
 xdotool key a
 wait "$pid" || true
-grep -m1 '^opengl' "$trace" | sed 's/^/  context: /'
+grep -m1 -e '^opengl after' -e '^opengl vsync' -e '^no opengl' "$trace" | sed 's/^/  context: /'
 python3 "$here/bench/wine/fps_by_family.py" "$trace"
+
+echo
+echo "== Frames per second of pan and zoom while pictures are held, 1280x720, for ${fps_seconds} s"
+trace="$work/panzoom.txt"
+PARVELL_ENGINE_TRACE="$trace" wine "$work/panzoom.scr" /s >/dev/null 2>&1 &
+pid=$!
+sleep "$fps_seconds"
+xdotool key a
+wait "$pid" || true
+awk '/^hold [0-9]+ frames in [0-9]+ ms/ { frames += $2; ms += $5; n++ }
+     END { if (ms > 0) printf "  %.1f fps over %d holds (%d frames in %d ms)\n", frames * 1000 / ms, n, frames, ms;
+           else print "  no hold was traced" }' "$trace"
 
 echo
 echo "== Size"

@@ -11,7 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+
+#include <xcb/xcb.h>
 
 namespace parvell::test {
 
@@ -91,6 +95,11 @@ bool WineSession::make(QString* why) {
         *why = QStringLiteral("no private X server (Xvfb) could be started");
         return false;
     }
+    m_peek = xcb_connect(m_display->name().toLocal8Bit().constData(), nullptr);
+    if (xcb_connection_has_error(m_peek)) {
+        xcb_disconnect(m_peek);
+        m_peek = nullptr;
+    }
     m_prefix = freshDir(QStringLiteral("wineprefix"));
     // Making a prefix takes a while on a busy machine: wait generously.
     QProcess boot;
@@ -111,6 +120,8 @@ bool WineSession::make(QString* why) {
 }
 
 WineSession::~WineSession() {
+    if (m_peek)
+        xcb_disconnect(m_peek);
     // A session that never made its prefix has no Wine processes to end.
     if (!m_display || m_prefix.isEmpty())
         return;
@@ -134,6 +145,26 @@ void WineSession::start(QProcess& process, const QString& program, const QString
 
 QImage WineSession::grab() const {
     return m_display->grab();
+}
+
+QColor WineSession::pixel(int x, int y) const {
+    if (!m_peek)
+        return {};
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_peek)).data->root;
+    xcb_get_image_reply_t* reply = xcb_get_image_reply(
+        m_peek,
+        xcb_get_image(m_peek, XCB_IMAGE_FORMAT_Z_PIXMAP, root, qint16(x), qint16(y), 1, 1, ~0u),
+        nullptr);
+    if (!reply)
+        return {};
+    QColor color;
+    // Depth 24 comes as a 32-bit little-endian pixel: blue, green, red.
+    if (xcb_get_image_data_length(reply) >= 4) {
+        const std::uint8_t* p = xcb_get_image_data(reply);
+        color = QColor(p[2], p[1], p[0]);
+    }
+    std::free(reply);
+    return color;
 }
 
 QByteArray WineSession::xdotool(const QStringList& args) const {

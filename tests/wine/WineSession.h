@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
 #include <QImage>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+
+struct xcb_connection_t;
 
 namespace parvell::test {
 
@@ -32,6 +35,9 @@ public:
                const QString& traceFile = {}) const;
 
     QImage grab() const;
+    // The colour of one pixel of the screen: quick enough to sample
+    // frames that stay on screen for a few milliseconds.
+    QColor pixel(int x, int y) const;
     QByteArray xdotool(const QStringList& args) const;
     // The X id of the first window with this title; 0 when there is none.
     quint32 windowNamed(const QString& title) const;
@@ -42,6 +48,7 @@ private:
     QProcessEnvironment environment() const;
 
     std::unique_ptr<PrivateDisplay> m_display;
+    xcb_connection_t* m_peek = nullptr; // for pixel()
     QString m_prefix;
 };
 

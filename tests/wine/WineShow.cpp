@@ -17,7 +17,7 @@
 namespace parvell::test {
 
 QString buildWindowsScreensaver(const QList<FixturePicture>& pictures,
-                                const TProjectOptions& options) {
+                                const TProjectOptions& options, const QByteArray& moreOptions) {
     const QString dir = freshDir(QStringLiteral("winshow"));
     QStringList paths;
     for (const auto& p : pictures) {
@@ -31,6 +31,19 @@ QString buildWindowsScreensaver(const QList<FixturePicture>& pictures,
     request.OutputName = dir + QStringLiteral("/show.scr");
     request.ProjectFileName = dir + QStringLiteral("/show.pvpr");
     WriteProjectFile(request.ProjectFileName, paths, options);
+    if (!moreOptions.isEmpty()) {
+        QByteArray text = readFile(request.ProjectFileName);
+        const qsizetype section = text.indexOf("[Options]");
+        EXPECT_GE(section, 0) << "the project file has no [Options] section";
+        const qsizetype lineEnd = text.indexOf('\n', section);
+        const QByteArray eol = lineEnd > 0 && text[lineEnd - 1] == '\r' ? "\r\n" : "\n";
+        QByteArray lines = moreOptions;
+        lines.replace("\n", eol);
+        if (!lines.endsWith(eol))
+            lines += eol;
+        text.insert(lineEnd < 0 ? text.size() : lineEnd + 1, lines);
+        writeFile(request.ProjectFileName, text);
+    }
     const TBuildResult result = BuildScreensaver(request);
     EXPECT_TRUE(result.Built) << result.Report.toStdString();
     return result.OutputFileName;

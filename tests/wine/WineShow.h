@@ -14,8 +14,10 @@ namespace parvell::test {
 
 // Builds a Windows screensaver (stub-windows.exe followed by the archive)
 // through the program's own build. Returns its path, ending in ".scr".
+// `moreOptions` ("Key=Value" lines) go into the project's [Options] as
+// they stand, for keys TProjectOptions does not carry.
 QString buildWindowsScreensaver(const QList<FixturePicture>& pictures,
-                                const TProjectOptions& options);
+                                const TProjectOptions& options, const QByteArray& moreOptions = {});
 
 // A picture whose top half is `top` and bottom half `bottom`: shown upside
 // down or sideways, it is plainly wrong.

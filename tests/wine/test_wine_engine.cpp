@@ -75,10 +75,11 @@ protected:
         wine->start(engine, file, args, trace);
     }
 
-    // Starts the screensaver and waits for its first picture on screen.
+    // Starts the screensaver and waits for its first picture on screen,
+    // faded in all the way.
     bool startShow(const QString& file) {
         start(file, {QStringLiteral("/s")});
-        return waitForTrace(trace, "first frame on screen", &engine);
+        return waitForTrace(trace, "first picture whole", &engine);
     }
 
     // Grabs the screen until `ready` holds for a grab (the engine may still
@@ -168,6 +169,133 @@ INSTANTIATE_TEST_SUITE_P(
         n.remove(QRegularExpression("[^A-Za-z]"));
         return n.toStdString();
     });
+
+// --- the newer show options ---------------------------------------------------
+
+TEST_F(WineEngineTest, FillCoversTheScreenCroppingBothSidesEvenly) {
+    // 4:1, left half red, right half blue: filled, 4320x1080 centred, so
+    // every edge is picture and the halves meet in the middle of the screen.
+    QImage wide(400, 100, QImage::Format_RGB32);
+    wide.fill(kBlue);
+    QPainter(&wide).fillRect(0, 0, 200, 100, kRed);
+    const QString show = buildWindowsScreensaver({encoded("wide.png", wide)}, options(), "Fill=1");
+    ASSERT_TRUE(startShow(show));
+    const QImage s = grabWhen([](const QImage& s) {
+        return nearColor(at(s, 2, 540), kRed) && nearColor(at(s, 1917, 540), kBlue);
+    });
+    for (const QPoint p : {QPoint(2, 2), QPoint(2, 1077), QPoint(940, 540), QPoint(940, 2)})
+        EXPECT_TRUE(nearColor(at(s, p.x(), p.y()), kRed))
+            << p.x() << "," << p.y() << " is " << at(s, p.x(), p.y()).name().toStdString();
+    for (const QPoint p :
+         {QPoint(1917, 2), QPoint(1917, 1077), QPoint(980, 540), QPoint(980, 1077)})
+        EXPECT_TRUE(nearColor(at(s, p.x(), p.y()), kBlue))
+            << p.x() << "," << p.y() << " is " << at(s, p.x(), p.y()).name().toStdString();
+    endWithKey();
+}
+
+// How many points of a grid over `area` satisfy `test`.
+int pointsWhere(const QImage& image, const QRect& area, int step,
+                const std::function<bool(const QColor&)>& test) {
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); y += step)
+        for (int x = area.left(); x <= area.right(); x += step)
+            n += test(at(image, x, y));
+    return n;
+}
+
+TEST_F(WineEngineTest, NameCaptionIsLegibleInTheBottomRightCorner) {
+    TProjectOptions o = options();
+    o.Stretch = true;
+    QImage red(192, 108, QImage::Format_RGB32);
+    red.fill(kRed);
+    const QString show =
+        buildWindowsScreensaver({encoded("Harbour at dusk.png", red)}, o, "Captions=Name");
+    ASSERT_TRUE(startShow(show));
+    // White text on a dark backdrop, a little in from the corner; the rest
+    // of the screen is the picture.
+    const QRect corner(1920 - 640, 1080 - 140, 640, 140);
+    const auto light = [](const QColor& c) {
+        return c.red() > 200 && c.green() > 200 && c.blue() > 200;
+    };
+    const auto dark = [](const QColor& c) { return c.red() < 130 && c.green() < 60; };
+    const QImage s = grabWhen([&](const QImage& s) {
+        return pointsWhere(s, corner, 2, light) > 100 && pointsWhere(s, corner, 2, dark) > 200;
+    });
+    // Fifteen letters of about 36 pixels: much more than a few dots.
+    EXPECT_GT(pointsWhere(s, corner, 2, light), 100) << "no white text in the corner";
+    EXPECT_GT(pointsWhere(s, corner, 2, dark), 200) << "no dark backdrop in the corner";
+    EXPECT_GT(pointsWhere(s, QRect(1920 - 320, 1080 - 140, 100, 140), 2, light), 10)
+        << "the text is not as wide as the name";
+    const auto notRed = [](const QColor& c) { return !nearColor(c, kRed, 20); };
+    EXPECT_EQ(pointsWhere(s, QRect(0, 0, 1920, 900), 16, notRed), 0);
+    EXPECT_EQ(pointsWhere(s, QRect(0, 900, 1200, 180), 16, notRed), 0);
+    // The margin: the corner itself is picture.
+    EXPECT_TRUE(nearColor(at(s, 1917, 1077), kRed)) << at(s, 1917, 1077).name().toStdString();
+    endWithKey();
+}
+
+TEST_F(WineEngineTest, PanZoomMovesThePictureWhileItIsHeld) {
+    // Fine squares over the whole screen: a drift of a few pixels changes
+    // many points. One picture, so nothing but the pan and zoom moves.
+    TProjectOptions o = options(5, 129);
+    o.Stretch = true;
+    QImage squares(960, 540, QImage::Format_RGB32);
+    squares.fill(kRed);
+    {
+        QPainter paint(&squares);
+        for (int y = 0; y < 540; y += 6)
+            for (int x = (y / 6) % 2 * 6; x < 960; x += 12)
+                paint.fillRect(x, y, 6, 6, kBlue);
+    }
+    const QString show = buildWindowsScreensaver({encoded("squares.png", squares)}, o, "PanZoom=1");
+    ASSERT_TRUE(startShow(show));
+    const QImage first = wine->grab();
+    QThread::msleep(1200);
+    const QImage later = wine->grab();
+    ASSERT_FALSE(first.isNull() || later.isNull());
+    int changed = 0, points = 0;
+    for (int y = 20; y < 1080; y += 37)
+        for (int x = 20; x < 1920; x += 41, ++points)
+            changed += !nearColor(at(first, x, y), at(later, x, y), 40);
+    EXPECT_GT(changed, points / 10) << changed << " of " << points << " points changed\n"
+                                    << readTrace(trace).constData();
+    endWithKey();
+}
+
+TEST_F(WineEngineTest, FirstPictureFadesInFromTheBackground) {
+    TProjectOptions o = options();
+    o.Stretch = true;
+    QImage red(192, 108, QImage::Format_RGB32);
+    red.fill(kRed);
+    const QString show = buildWindowsScreensaver({encoded("red.png", red)}, o);
+    start(show, {QStringLiteral("/s")});
+    // On the way from the background to the picture: each channel the same
+    // part of the way.
+    const auto between = [](const QColor& c) {
+        const double part = (c.red() - kGreen.red()) / double(kRed.red() - kGreen.red());
+        const auto near = [part](int value, int from, int to) {
+            return std::abs(value - (from + part * (to - from))) < 16;
+        };
+        return part > 0.12 && part < 0.88 && near(c.green(), kGreen.green(), kRed.green()) &&
+               near(c.blue(), kGreen.blue(), kRed.blue());
+    };
+    // One pixel at a time: each frame of the fade stays long enough to be
+    // seen, also on a busy machine.
+    bool seen = false;
+    QDeadlineTimer deadline(60000);
+    for (int i = 0; !deadline.hasExpired() && engine.state() == QProcess::Running; ++i) {
+        if (between(wine->pixel(960, 540)))
+            seen = true;
+        if (i % 64 == 0 && readTrace(trace).contains("fade-in "))
+            break;
+    }
+    EXPECT_TRUE(seen) << "no frame between the background and the picture\n"
+                      << readTrace(trace).constData();
+    EXPECT_TRUE(readTrace(trace).contains("fade-in from the background"))
+        << readTrace(trace).constData();
+    EXPECT_TRUE(nearColor(at(wine->grab(), 960, 540), kRed));
+    endWithKey();
+}
 
 // --- the show goes on -------------------------------------------------------
 

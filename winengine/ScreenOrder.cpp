@@ -1,0 +1,18 @@
+#include "ScreenOrder.h"
+
+namespace parvell::win {
+
+ScreenOrder::ScreenOrder(int count, bool random, std::uint32_t seed, int screen,
+                         bool ownPicturePerScreen)
+    : m_order(count, random, seed) {
+    if (ownPicturePerScreen && !random && count > 0 && screen > 0)
+        m_skip = screen % count;
+}
+
+int ScreenOrder::next() {
+    for (; m_skip > 0; --m_skip)
+        m_order.next();
+    return m_order.next();
+}
+
+} // namespace parvell::win

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <showcore/ShowOrder.h>
+#include <showcore/ShowTimeline.h>
+
+#include <cstdint>
+
+namespace parvell::win {
+
+// The order of the pictures on one screen. With a picture of its own per
+// screen (OwnPicturePerScreen), screen k of a show in archive order starts
+// k pictures further on, so that screens next to each other never show the
+// same picture while there are enough of them; in random order every
+// screen shuffles with a seed of its own anyway.
+class ScreenOrder : public show::PictureOrder {
+public:
+    ScreenOrder(int count, bool random, std::uint32_t seed, int screen, bool ownPicturePerScreen);
+    int next() override;
+    bool remove(int picture) override { return m_order.remove(picture); }
+
+private:
+    show::ShowOrder m_order;
+    int m_skip = 0; // pictures still to pass over before the first
+};
+
+} // namespace parvell::win
