@@ -273,10 +273,11 @@ void GlSlideWindow::paintGL() {
         m_renderer.promoteNew();
         m_old = m_new;
         m_new = {};
-        applyViews(m_showClock.elapsed());
+        // The picture that came in moves on; the one that left may not.
+        const bool cameInMoving = applyViews(m_showClock.elapsed());
         m_renderer.render(-1, 0.f, pixels, m_background);
         finishTransition();
-        if (moving)
+        if (cameInMoving)
             update();
         return;
     }

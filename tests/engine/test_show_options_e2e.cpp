@@ -153,10 +153,10 @@ TEST_F(ShowOptionsEndToEnd, PanAndZoomMovesThePictureInsideItsPlaceOnly) {
     }
 }
 
-// A held picture costs no frames without pan and zoom. (That frames keep
-// coming with it shows in PanAndZoomMovesThePictureInsideItsPlaceOnly.)
+// A held picture costs no frames without pan and zoom; with it, frames
+// keep coming.
 TEST_F(ShowOptionsEndToEnd, NoFramesAreDrawnDuringTheHoldWithoutPanAndZoom) {
-    for (const bool panZoom : {false}) {
+    for (const bool panZoom : {false, true}) {
         SCOPED_TRACE(panZoom);
         TProjectOptions o = baseOptions();
         o.Center = true;
@@ -164,6 +164,7 @@ TEST_F(ShowOptionsEndToEnd, NoFramesAreDrawnDuringTheHoldWithoutPanAndZoom) {
             buildTestScreensaver({paintedPicture("pattern.png", {400, 300}, panColour)}, &o,
                                  panZoom ? QStringList{"PanZoom=1"} : QStringList{});
         QProcessEnvironment env;
+        env.insert(QStringLiteral("PARVELL_ENGINE_FRAME_TRACE"), QStringLiteral("1"));
         ASSERT_TRUE(start(file, env));
         const int before = allStandardError(m_engine).count("swapped");
         // Without pan and zoom nothing may come in a while; with it, frames
@@ -182,6 +183,39 @@ TEST_F(ShowOptionsEndToEnd, NoFramesAreDrawnDuringTheHoldWithoutPanAndZoom) {
         m_engine.terminate();
         m_engine.waitForFinished(3000);
     }
+}
+
+// The picture that comes in with a change moves on through its hold, even
+// once the one that left has reached the end of its way.
+TEST_F(ShowOptionsEndToEnd, PanAndZoomGoesOnAfterAChange) {
+    TProjectOptions o = baseOptions();
+    o.Center = true;
+    o.ShowSpeed = 8; // a change of 2 s, then 6 s of hold before the next
+    o.Transition = 0;
+    const QString file = buildTestScreensaver(
+        {paintedPicture("one.png", {400, 300}, panColour),
+         paintedPicture("two.png", {400, 300}, [](int x, int y) { return panColour(y, x); })},
+        &o, {"PanZoom=1"});
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("PARVELL_ENGINE_FRAME_TRACE"), QStringLiteral("1"));
+    ASSERT_TRUE(start(file, env));
+    QByteArray seen = allStandardError(m_engine);
+    const auto read = [&] {
+        m_engine.waitForReadyRead(100);
+        seen += m_engine.readAllStandardError();
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (!seen.contains("parvell-engine: transition ") && waited.elapsed() < 60000 &&
+           m_engine.state() == QProcess::Running)
+        read();
+    const qsizetype changeDone = seen.indexOf("parvell-engine: transition ");
+    ASSERT_GE(changeDone, 0) << "the first change never ended";
+    const auto framesSince = [&] { return seen.mid(changeDone).count("swapped"); };
+    waited.restart();
+    while (framesSince() < 5 && waited.elapsed() < 4000)
+        read();
+    EXPECT_GE(framesSince(), 5) << "the picture that came in should keep moving";
 }
 
 // The first picture comes up from the background: on the way the middle
