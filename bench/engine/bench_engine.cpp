@@ -122,15 +122,21 @@ struct StartAndQuit {
     qint64 quitMs = -1;       // a key press until the process is gone
 };
 
-StartAndQuit startAndQuit(const QString& file) {
-    StartAndQuit result;
-    QProcess engine;
+// Starts a screensaver full screen, telling each step on stderr; `clock`
+// starts with it.
+void startWithStats(QProcess& engine, const QString& file, QElapsedTimer& clock) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("PARVELL_ENGINE_STATS", "1");
     engine.setProcessEnvironment(env);
-    QElapsedTimer clock;
     clock.start();
     engine.start(file, {"/s"});
+}
+
+StartAndQuit startAndQuit(const QString& file) {
+    StartAndQuit result;
+    QProcess engine;
+    QElapsedTimer clock;
+    startWithStats(engine, file, clock);
     QByteArray err;
     while (clock.elapsed() < 60000 && engine.state() != QProcess::NotRunning) {
         engine.waitForReadyRead(5);
@@ -197,12 +203,8 @@ struct FirstPictureRun {
 FirstPictureRun timeFirstPicture(const QString& file) {
     FirstPictureRun run;
     QProcess engine;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("PARVELL_ENGINE_STATS", "1");
-    engine.setProcessEnvironment(env);
     QElapsedTimer clock;
-    clock.start();
-    engine.start(file, {"/s"});
+    startWithStats(engine, file, clock);
     QByteArray pending;
     bool done = false;
     while (!done && clock.elapsed() < 60000 && engine.state() != QProcess::NotRunning) {

@@ -1,5 +1,6 @@
 // The Platform key: which engine a project is built with. Older versions do
 // not know it, so a file must stay readable and writable by them.
+#include "OnePictureProject.h"
 #include "project/IniFile.h"
 #include "project/ProjectFile.h"
 #include "project/uRGBHLS.h"
@@ -11,21 +12,12 @@
 #include <gtest/gtest.h>
 
 using parvell::test::freshDir;
+using parvell::test::onePicture;
+using parvell::test::projectFile;
 using parvell::test::readFile;
 using parvell::test::writeFile;
 
 namespace {
-
-QByteArray onePicture(const QByteArray& optionLines) {
-    return "[Header]\r\nNumber=1\r\n[Files]\r\n0=/p/a.jpg\r\n[Options]\r\nShowSpeed=7\r\n" +
-           optionLines;
-}
-
-QString projectFile(const QByteArray& bytes) {
-    const QString path = freshDir("platform") + "/show.pvpr";
-    writeFile(path, bytes);
-    return path;
-}
 
 // What a version from before the platform choice does on Save: the same
 // INI class, setting only the keys it knows.
@@ -74,14 +66,14 @@ TEST(ProjectPlatform, ReadInAnyCaseAndLinuxForAnythingElse) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lines.toStdString());
-        const TProjectData data = ReadProjectFile(projectFile(onePicture(c.lines)));
+        const TProjectData data = ReadProjectFile(projectFile(onePicture(c.lines), "platform"));
         ASSERT_TRUE(data.OptionsRead);
         EXPECT_EQ(data.Options.Platform, c.expected);
         EXPECT_EQ(ReadProjectData(onePicture(c.lines)).Options.Platform, c.expected);
     }
     // Only the options section holds it.
     const QByteArray elsewhere = "[Header]\r\nNumber=1\r\nPlatform=Windows\r\n[Files]\r\n0=/a\r\n";
-    EXPECT_EQ(ReadProjectFile(projectFile(elsewhere)).Options.Platform, P::Linux);
+    EXPECT_EQ(ReadProjectFile(projectFile(elsewhere, "platform")).Options.Platform, P::Linux);
     EXPECT_EQ(TProjectOptions().Platform, P::Linux);
     EXPECT_EQ(ProjectReadingDefaults().Platform, P::Linux);
 }
@@ -111,7 +103,7 @@ TEST(ProjectPlatform, ASaveThatDoesNotChangeItKeepsTheLine) {
     // This version's save puts its other keys after it and leaves the line
     // in place; a save with nothing to change does not touch the file.
     const QByteArray bytes = onePicture("Platform=Windows\r\n");
-    const QString path = projectFile(bytes);
+    const QString path = projectFile(bytes, "platform");
     TProjectData data = ReadProjectFile(path);
     WriteProjectFile(path, data.Paths, data.Options);
     const QByteArray saved = readFile(path);

@@ -1,6 +1,7 @@
 // The later show option keys: Fill, PanZoom, OwnPicturePerScreen and
 // Captions. Absent or unreadable they are off, and a project that never
 // turned one on is written exactly as before they existed.
+#include "OnePictureProject.h"
 #include "project/ProjectFile.h"
 #include "support/Sandbox.h"
 
@@ -10,21 +11,12 @@
 #include <gtest/gtest.h>
 
 using parvell::test::freshDir;
+using parvell::test::onePicture;
+using parvell::test::projectFile;
 using parvell::test::readFile;
 using parvell::test::writeFile;
 
 namespace {
-
-QByteArray onePicture(const QByteArray& optionLines) {
-    return "[Header]\r\nNumber=1\r\n[Files]\r\n0=/p/a.jpg\r\n[Options]\r\nShowSpeed=7\r\n" +
-           optionLines;
-}
-
-QString projectFile(const QByteArray& bytes) {
-    const QString path = freshDir("later-options") + "/show.pvpr";
-    writeFile(path, bytes);
-    return path;
-}
 
 // As the window saves an open project: what it read goes back unchanged.
 void saveAsRead(const QString& path) {
@@ -61,8 +53,9 @@ TEST(LaterShowOptions, ReadByTheFlagRulesAndCaptionsByName) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lines.toStdString());
-        for (const TProjectData& data : {ReadProjectFile(projectFile(onePicture(c.lines))),
-                                         ReadProjectData(onePicture(c.lines))}) {
+        for (const TProjectData& data :
+             {ReadProjectFile(projectFile(onePicture(c.lines), "later-options")),
+              ReadProjectData(onePicture(c.lines))}) {
             ASSERT_TRUE(data.OptionsRead);
             EXPECT_EQ(data.Options.Fill, c.fill);
             EXPECT_EQ(data.Options.PanZoom, c.panZoom);
@@ -90,7 +83,7 @@ TEST(LaterShowOptions, AProjectThatNeverUsedThemIsSavedByteForByte) {
     byHand.replace("[Options]", "; mine\n[Options]");
     const QByteArray files[] = {older, byHand};
     for (const QByteArray& bytes : files) {
-        const QString path = projectFile(bytes);
+        const QString path = projectFile(bytes, "later-options");
         const QDateTime old = QDateTime::currentDateTimeUtc().addDays(-3);
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::ReadWrite));
@@ -108,7 +101,7 @@ TEST(LaterShowOptions, AProjectThatNeverUsedThemIsSavedByteForByte) {
 }
 
 TEST(LaterShowOptions, WrittenOnceOnAndKeptUpToDateAfter) {
-    const QString path = projectFile(onePicture(""));
+    const QString path = projectFile(onePicture(""), "later-options");
     TProjectData data = ReadProjectFile(path);
     data.Options.Fill = true;
     data.Options.PanZoom = true;
@@ -140,7 +133,7 @@ TEST(LaterShowOptions, WrittenOnceOnAndKeptUpToDateAfter) {
     // Each is a key of its own: one on writes only its own line.
     for (int which = 0; which < 4; ++which) {
         SCOPED_TRACE(which);
-        const QString one = projectFile(onePicture(""));
+        const QString one = projectFile(onePicture(""), "later-options");
         TProjectOptions o = ReadProjectFile(one).Options;
         o.Fill = which == 0;
         o.PanZoom = which == 1;
