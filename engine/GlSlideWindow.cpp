@@ -32,7 +32,7 @@ GlSlideWindow::GlSlideWindow(const QColor& background, QWindow* parent)
     connect(this, &QOpenGLWindow::frameSwapped, this, [this] {
         ++m_framesDrawn;
         if (frameTraceWanted())
-            traceStage("frame %d swapped", m_framesDrawn);
+            traceStage("frame %d swapped, fade %.3f", m_framesDrawn, double(m_frameFade));
         if (!m_presented && m_hasOld && !m_pendingOld) {
             m_presented = true;
             notifyFirstFramePresented();
@@ -139,6 +139,8 @@ bool GlSlideWindow::putEarlyFrame() {
     m_fading = true;
     m_fadeClock.start();
     traceFirstFrame();
+    if (frameTraceWanted())
+        traceStage("frame put without OpenGL, fade %.3f", double(kFirstStep));
     return true;
 }
 
@@ -239,6 +241,7 @@ void GlSlideWindow::paintGL() {
         return;
     }
     uploadPending();
+    m_frameFade = 1.f;
     const QSize pixels = framePixels();
     const bool moving = applyViews(m_showClock.elapsed());
     if (!m_transitioning) {
@@ -259,6 +262,7 @@ void GlSlideWindow::paintGL() {
             const float opacity =
                 std::min(1.f, m_fadeFrom + float(m_fadeClock.elapsed()) / float(kFadeInMs));
             m_renderer.renderFadeIn(opacity, pixels, m_background);
+            m_frameFade = opacity;
             if (opacity >= 1.f)
                 m_fading = false;
         } else {

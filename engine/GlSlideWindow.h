@@ -89,6 +89,7 @@ private:
     bool m_earlyPut = false;
     bool m_earlyBackground = false; // put there before OpenGL started
     float m_fadeFrom = 0.f;
+    float m_frameFade = 1.f; // the fade-in's opacity in the frame last drawn, for the trace
     bool m_fadeResumed = false;
     int m_effect = -1;
     int m_duration = 0;

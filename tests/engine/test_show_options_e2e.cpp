@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <functional>
 
 using namespace parvell::test;
@@ -218,33 +221,32 @@ TEST_F(ShowOptionsEndToEnd, PanAndZoomGoesOnAfterAChange) {
     EXPECT_GE(framesSince(), 5) << "the picture that came in should keep moving";
 }
 
-// The first picture comes up from the background: on the way the middle
-// of the screen shows a blend of the two.
+// The first picture comes up from the background: the frames drawn on the
+// way are ever more opaque, from nearly nothing to all of it, and the
+// screen ends at the picture. (What a frame of the fade looks like is the
+// renderer's test; how many a loaded machine draws in its 0.6 s is not
+// for this test to say.)
 TEST_F(ShowOptionsEndToEnd, TheFirstPictureFadesInFromTheBackground) {
     TProjectOptions o = baseOptions();
     o.Stretch = true;
     const QString file = buildTestScreensaver({solidPicture("red.png", {64, 48}, kRed)}, &o);
-    QProcessEnvironment env = m_display.environment();
-    env.insert("PARVELL_ENGINE_STATS", "1");
-    m_engine.setProcessEnvironment(env);
-    m_engine.start(file, {"/s"});
-    ASSERT_TRUE(m_engine.waitForStarted());
-    bool blended = false, red = false;
-    QString seen;
-    QElapsedTimer waited;
-    waited.start();
-    while (!red && waited.elapsed() < 30000) {
-        QThread::msleep(5);
-        const QColor c = m_display.grab(QRect(960, 540, 1, 1)).pixelColor(0, 0);
-        seen += c.name() + QLatin1Char(' ');
-        red = nearColor(c, kRed, 8);
-        // Strictly between: away from both ends, on the line between them.
-        blended = blended ||
-                  (!nearColor(c, kRed, 30) && !nearColor(c, kGreen, 30) && c.red() > kGreen.red() &&
-                   c.red() < kRed.red() && c.green() < kGreen.green() && c.green() > kRed.green());
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("PARVELL_ENGINE_FRAME_TRACE"), QStringLiteral("1"));
+    ASSERT_TRUE(start(file, env)) << allStandardError(m_engine).toStdString();
+    EXPECT_TRUE(nearColor(m_display.grab(QRect(960, 540, 1, 1)).pixelColor(0, 0), kRed, 8));
+
+    std::vector<double> fades;
+    const QByteArray trace = allStandardError(m_engine);
+    const QByteArray fullyIn = "first frame fully in";
+    for (const QByteArray& line : trace.left(trace.indexOf(fullyIn)).split('\n')) {
+        const qsizetype at = line.indexOf(", fade ");
+        if (line.contains("frame") && at >= 0)
+            fades.push_back(line.mid(at + 7).split(' ').first().toDouble());
     }
-    EXPECT_TRUE(red) << seen.toStdString();
-    EXPECT_TRUE(blended) << seen.toStdString();
+    ASSERT_FALSE(fades.empty()) << trace.toStdString();
+    EXPECT_LT(fades.front(), 0.1) << trace.toStdString();
+    EXPECT_TRUE(std::is_sorted(fades.begin(), fades.end())) << trace.toStdString();
+    EXPECT_DOUBLE_EQ(fades.back(), 1.0) << trace.toStdString();
 }
 
 } // namespace
