@@ -103,12 +103,15 @@ int notRedInCorner(const QImage& screen) {
     return other;
 }
 
-TEST_F(ShowOptionsEndToEnd, ANameCaptionShowsInTheBottomRightCornerOnlyWhenAskedFor) {
+// A date caption needs the date the build looked up: the whole way from
+// the project to the screen.
+TEST_F(ShowOptionsEndToEnd, ACaptionShowsInTheBottomRightCornerOnlyWhenAskedFor) {
     TProjectOptions o = baseOptions();
     o.Stretch = true;
     const QList<FixturePicture> pictures{solidPicture("Holiday at sea.png", {64, 48}, kRed)};
-    {
-        ASSERT_TRUE(start(buildTestScreensaver(pictures, &o, {"Captions=Name"})));
+    for (const char* kind : {"Captions=Name", "Captions=Date"}) {
+        SCOPED_TRACE(kind);
+        ASSERT_TRUE(start(buildTestScreensaver(pictures, &o, {kind})));
         const QImage screen = m_display.grab();
         EXPECT_GT(notRedInCorner(screen), 200);
         // The rest of the picture is untouched.
