@@ -234,6 +234,26 @@ TEST_F(WineEngineTest, NameCaptionIsLegibleInTheBottomRightCorner) {
     endWithKey();
 }
 
+// The date comes from the build, which looked it up in the file; the
+// engine shows it in the user's long date format.
+TEST_F(WineEngineTest, DateCaptionShowsTheDateTheBuildFound) {
+    TProjectOptions o = options();
+    o.Stretch = true;
+    QImage red(192, 108, QImage::Format_RGB32);
+    red.fill(kRed);
+    const QString show = buildWindowsScreensaver({encoded("tree.png", red)}, o, "Captions=Date");
+    ASSERT_TRUE(startShow(show));
+    const QRect corner(1920 - 640, 1080 - 140, 640, 140);
+    const auto light = [](const QColor& c) {
+        return c.red() > 200 && c.green() > 200 && c.blue() > 200;
+    };
+    const QImage s =
+        grabWhen([&](const QImage& s) { return pointsWhere(s, corner, 2, light) > 100; });
+    // A date is longer than "tree": more than a word's worth of text.
+    EXPECT_GT(pointsWhere(s, corner, 2, light), 100) << "no date in the corner";
+    endWithKey();
+}
+
 TEST_F(WineEngineTest, PanZoomMovesThePictureWhileItIsHeld) {
     // Fine squares over the whole screen: a drift of a few pixels changes
     // many points. One picture, so nothing but the pan and zoom moves.
