@@ -103,6 +103,14 @@ void GlSlideWindow::exposeEvent(QExposeEvent* event) {
     QOpenGLWindow::exposeEvent(event);
 }
 
+bool GlSlideWindow::event(QEvent* event) {
+    // An exposure also comes as a paint event, which would start OpenGL
+    // all the same; the background is on screen already.
+    if (event->type() == QEvent::Paint && !m_shownAny && m_earlyBackground)
+        return true;
+    return QOpenGLWindow::event(event);
+}
+
 void GlSlideWindow::resizeEvent(QResizeEvent* event) {
     // Qt makes the context on the first resize, before the window is even
     // on screen; until the first slide it waits for the first paint.

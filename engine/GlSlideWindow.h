@@ -47,6 +47,7 @@ public:
 protected:
     void initializeGL() override;
     void paintGL() override;
+    bool event(QEvent* event) override;
     void exposeEvent(QExposeEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
