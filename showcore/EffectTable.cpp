@@ -394,7 +394,7 @@ const std::string& effectVertexShader() {
     return source;
 }
 
-std::string effectFragmentShader(std::string_view body) {
+std::string effectFragmentShader(std::string_view body, bool views) {
     static const std::string prelude =
         "#ifdef GL_ES\n"
         "precision highp float;\n"
@@ -425,6 +425,9 @@ std::string effectFragmentShader(std::string_view body) {
         // stays put. Samples stay half a texel inside the rectangle, so
         // that filtering never blends in the background around it.
         "vec2 viewed(vec2 q, vec4 placed, vec4 view, vec2 texel) {\n"
+        "#ifndef PARVELL_VIEWS\n"
+        "    return q;\n"
+        "#endif\n"
         "    if (placed.z <= 0.0 || placed.w <= 0.0) return q;\n"
         "    vec2 f = (q - placed.xy) / placed.zw;\n"
         "    if (f.x < 0.0 || f.y < 0.0 || f.x > 1.0 || f.y > 1.0) return q;\n"
@@ -470,7 +473,9 @@ std::string effectFragmentShader(std::string_view body) {
         "    gl_FragColor = effect(vUv);\n"
         "}\n";
     std::string source;
-    source.reserve(prelude.size() + body.size() + 32);
+    source.reserve(prelude.size() + body.size() + 64);
+    if (views)
+        source += "#define PARVELL_VIEWS 1\n";
     source += prelude;
     source += "vec4 effect(vec2 uv) {\n";
     source += body;

@@ -64,8 +64,10 @@ const std::string& effectVertexShader();
 // picture its view (uOldPlaced / uNewPlaced: the placed rectangle in uv
 // units, x, y, width, height, all 0 for none; uOldView / uNewView: the
 // part of it shown, as fractions of it; uOldTexel / uNewTexel: one texel
-// of the frame in uv units). A() and friends look through the views.
-std::string effectFragmentShader(std::string_view body);
+// of the frame in uv units). A() and friends look through the views; built
+// without `views`, they sample the frames as they are and the view
+// uniforms are unused, which a software renderer draws markedly faster.
+std::string effectFragmentShader(std::string_view body, bool views = true);
 
 // The body that shows the old picture alone (effect kStill).
 const std::string& stillShaderBody();

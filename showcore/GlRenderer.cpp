@@ -85,6 +85,16 @@ std::string infoLog(GLuint object, GetLength getLength, GetLog getLog) {
     return text;
 }
 
+// Programs are kept by effect and build: the views' builds far above
+// every effect's index (kStill included).
+constexpr int kViewsBuild = 1 << 16;
+int programKey(int effect, bool views) {
+    return views ? effect + kViewsBuild : effect;
+}
+int keyEffect(int key) {
+    return key >= kViewsBuild - 1 ? key - kViewsBuild : key;
+}
+
 } // namespace
 
 bool GlRenderer::initialize(const GlFunctions& functions, std::string* error) {
@@ -114,7 +124,7 @@ bool GlRenderer::initialize(const GlFunctions& functions, std::string* error) {
     }
     // Set before the first program so that it can be made.
     m_ready = true;
-    if (!program(kStill, error)) {
+    if (!program(kStill, false, error)) {
         release();
         return false;
     }
@@ -297,11 +307,11 @@ GLuint GlRenderer::link(const std::string& vertexSource, const std::string& frag
     return id;
 }
 
-bool GlRenderer::compile(int effect, Program& out, std::string& log) {
+bool GlRenderer::compile(int effect, bool views, Program& out, std::string& log) {
     const auto& effects = effectTable();
     const std::string& body =
         effect == kStill ? stillShaderBody() : effects[std::size_t(effect)].body;
-    const GLuint id = link(effectVertexShader(), effectFragmentShader(body), log);
+    const GLuint id = link(effectVertexShader(), effectFragmentShader(body, views), log);
     if (id == 0)
         return false;
     out.id = id;
@@ -341,15 +351,16 @@ bool GlRenderer::makeOverlay() {
     return true;
 }
 
-const GlRenderer::Program* GlRenderer::program(int effect, std::string* error) {
+const GlRenderer::Program* GlRenderer::program(int effect, bool views, std::string* error) {
     if (!m_ready) {
         if (error)
             *error = "OpenGL drawing is not set up";
         return nullptr;
     }
-    if (auto it = m_programs.find(effect); it != m_programs.end())
+    const int key = programKey(effect, views);
+    if (auto it = m_programs.find(key); it != m_programs.end())
         return &it->second;
-    if (auto it = m_failed.find(effect); it != m_failed.end()) {
+    if (auto it = m_failed.find(key); it != m_failed.end()) {
         if (error)
             *error = it->second;
         return nullptr;
@@ -361,13 +372,13 @@ const GlRenderer::Program* GlRenderer::program(int effect, std::string* error) {
     }
     Program made;
     std::string log;
-    if (!compile(effect, made, log)) {
+    if (!compile(effect, views, made, log)) {
         if (error)
             *error = log;
-        m_failed[effect] = std::move(log);
+        m_failed[key] = std::move(log);
         return nullptr;
     }
-    return &(m_programs[effect] = made);
+    return &(m_programs[key] = made);
 }
 
 bool GlRenderer::prepare(int effect, std::string* error) {
@@ -376,14 +387,22 @@ bool GlRenderer::prepare(int effect, std::string* error) {
     // another effect, so keeping them all would grow for a hundred changes
     // and more; only the still picture and the coming transition are kept.
     for (auto it = m_programs.begin(); it != m_programs.end();) {
-        if (it->first != kStill && it->first != effect) {
+        const int kept = keyEffect(it->first);
+        if (kept != kStill && kept != effect) {
             m_gl.DeleteProgram(it->second.id);
             it = m_programs.erase(it);
         } else {
             ++it;
         }
     }
-    return program(effect, error) != nullptr;
+    return program(effect, viewsInUse(), error) != nullptr;
+}
+
+bool GlRenderer::viewsInUse() const {
+    const auto viewed = [](const Picture& picture) {
+        return picture.texture != 0 && !picture.placed.isEmpty() && !(picture.view == ViewRect{});
+    };
+    return viewed(m_old) || viewed(m_new);
 }
 
 void GlRenderer::setViewUniforms(const Program& prog, const Picture& picture, bool old) {
@@ -472,7 +491,8 @@ void GlRenderer::render(int effect, float progress, int width, int height, RgbCo
     if (effect != kStill && m_new.texture == 0)
         effect = kStill;
     const Picture* first = &m_old;
-    const Program* prog = program(effect, nullptr);
+    const bool views = viewsInUse();
+    const Program* prog = program(effect, views, nullptr);
     // How much of each caption shows: the old one fades out as the new
     // picture comes.
     const float p = std::clamp(progress, 0.f, 1.f);
@@ -480,7 +500,7 @@ void GlRenderer::render(int effect, float progress, int width, int height, RgbCo
     float newCaption = effect == kStill ? 0.f : p;
     if (!prog) {
         // An effect that will not compile turns into a cut at its midpoint.
-        prog = program(kStill, nullptr);
+        prog = program(kStill, views, nullptr);
         if (!prog)
             return;
         const bool cut = progress >= 0.5f && m_new.texture != 0;

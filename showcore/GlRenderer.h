@@ -158,8 +158,11 @@ private:
         Rect rect; // on its picture's frame
     };
 
-    const Program* program(int effect, std::string* error);
-    bool compile(int effect, Program& out, std::string& log);
+    // Each effect comes in two builds, with and without the views' code;
+    // the one without serves every frame that has no view set.
+    const Program* program(int effect, bool views, std::string* error);
+    bool compile(int effect, bool views, Program& out, std::string& log);
+    bool viewsInUse() const;
     gl::GLuint link(const std::string& vertex, const std::string& fragment, std::string& log);
     bool makeOverlay();
     void setViewUniforms(const Program& prog, const Picture& picture, bool old);
