@@ -424,15 +424,16 @@ std::string effectFragmentShader(std::string_view body, bool views) {
         // view instead; the rest of the frame (background, letterbox)
         // stays put. Samples stay half a texel inside the rectangle, so
         // that filtering never blends in the background around it.
+        "#ifdef PARVELL_VIEWS\n"
         "vec2 viewed(vec2 q, vec4 placed, vec4 view, vec2 texel) {\n"
-        "#ifndef PARVELL_VIEWS\n"
-        "    return q;\n"
-        "#endif\n"
         "    if (placed.z <= 0.0 || placed.w <= 0.0) return q;\n"
         "    vec2 f = (q - placed.xy) / placed.zw;\n"
         "    if (f.x < 0.0 || f.y < 0.0 || f.x > 1.0 || f.y > 1.0) return q;\n"
         "    vec2 s = placed.xy + (view.xy + f * view.zw) * placed.zw;\n"
         "    return clamp(s, placed.xy + 0.5 * texel, placed.xy + placed.zw - 0.5 * texel); }\n"
+        "#else\n"
+        "vec2 viewed(vec2 q, vec4 placed, vec4 view, vec2 texel) { return q; }\n"
+        "#endif\n"
         "vec4 oldAt(vec2 q) { return texture2D(uOld, viewed(q, uOldPlaced, uOldView, uOldTexel)); "
         "}\n"
         "vec4 newAt(vec2 q) { return texture2D(uNew, viewed(q, uNewPlaced, uNewView, uNewTexel)); "

@@ -319,13 +319,17 @@ void benchFps() {
     while (!window.isExposed() && wait.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     const QSize pixels = window.framePixels();
-    std::printf("window: %dx%d device pixels, %s\n", pixels.width(), pixels.height(),
-                window.context() ? "OpenGL" : "no OpenGL");
     const QImage a =
         largePicture(1, 32).scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const QImage b =
         largePicture(2, 32).scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     window.showFrame(a);
+    // OpenGL starts with the first picture.
+    wait.restart();
+    while (!window.context() && wait.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    std::printf("window: %dx%d device pixels, %s\n", pixels.width(), pixels.height(),
+                window.context() ? "OpenGL" : "no OpenGL");
 
     std::map<QString, std::pair<int, qint64>> families; // frames, ms
     double slowest = 1e9;
