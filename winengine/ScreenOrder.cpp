@@ -2,6 +2,10 @@
 
 namespace parvell::win {
 
+std::uint32_t screenSeed(std::uint32_t showSeed, int screen, bool ownPicturePerScreen) {
+    return ownPicturePerScreen ? showSeed + std::uint32_t(screen) : showSeed;
+}
+
 ScreenOrder::ScreenOrder(int count, bool random, std::uint32_t seed, int screen,
                          bool ownPicturePerScreen)
     : m_order(count, random, seed) {

@@ -103,11 +103,15 @@ int runShow(const EngineArgs& args, std::shared_ptr<const ShowSource> source) {
     }
     std::vector<std::unique_ptr<ShowScreen>> screens;
     const std::int64_t start = ShowLoop::nowMs();
+    // One seed for the show: every screen shows the same pictures in the
+    // same order with the same changes, unless each is to have its own.
+    const std::uint32_t seed = random();
     for (const RECT& area : areas) {
         const show::Size size{area.right - area.left, area.bottom - area.top};
         trace("%s %dx%d", fullScreen ? "screen" : "preview", size.width, size.height);
-        screens.push_back(
-            std::make_unique<ShowScreen>(source, size, random(), int(screens.size())));
+        const int screen = int(screens.size());
+        screens.push_back(std::make_unique<ShowScreen>(
+            source, size, screenSeed(seed, screen, source->options.ownPicturePerScreen), screen));
         screens.back()->start(start);
     }
 

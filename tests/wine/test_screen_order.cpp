@@ -9,6 +9,7 @@
 #include <vector>
 
 using parvell::win::ScreenOrder;
+using parvell::win::screenSeed;
 
 namespace {
 
@@ -53,6 +54,15 @@ TEST(ScreenOrder, RandomOrderIsTheSeedsAloneOnEveryScreen) {
     EXPECT_EQ(firstOf(first, 40), firstOf(third, 40));
     ScreenOrder other(20, true, 8u, 0, true), again(20, true, 7u, 0, true);
     EXPECT_NE(firstOf(other, 20), firstOf(again, 20));
+}
+
+TEST(ScreenOrder, ScreensShareTheShowsSeedUnlessEachHasItsOwnPicture) {
+    EXPECT_EQ(screenSeed(7u, 0, false), 7u);
+    EXPECT_EQ(screenSeed(7u, 2, false), 7u);
+    // Own pictures in random order: a shuffle of its own on every screen.
+    EXPECT_EQ(screenSeed(7u, 0, true), 7u);
+    EXPECT_NE(screenSeed(7u, 1, true), screenSeed(7u, 2, true));
+    EXPECT_NE(screenSeed(7u, 1, true), 7u);
 }
 
 TEST(ScreenOrder, PicturesDroppedBeforeTheStartAreNeverShown) {
