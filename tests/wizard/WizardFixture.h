@@ -1,10 +1,10 @@
 #pragma once
 
+#include "support/Sandbox.h"
+#include "support_gui/ScriptedDialogs.h"
 #include "widgets/ColorButton.h"
 #include "widgets/FileNameEdit.h"
 #include "widgets/OptionControls.h"
-#include "support/Sandbox.h"
-#include "support_gui/ScriptedDialogs.h"
 #include "wizard/WizardFileList.h"
 #include "wizard/uWizard.h"
 
@@ -16,6 +16,8 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTreeWidget>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -30,6 +32,17 @@ inline void PrintTo(const QString& text, std::ostream* os) {
 }
 
 namespace parvell::test {
+
+// Where a check box takes clicks (its box and its text), in `page`'s
+// coordinates: what a control set beside it must leave free.
+inline QRect clickAreaOn(QWidget* page, QAbstractButton* box) {
+    QStyleOptionButton option;
+    option.initFrom(box);
+    option.text = box->text();
+    return box->style()
+        ->subElementRect(QStyle::SE_CheckBoxClickRect, &option, box)
+        .translated(box->mapTo(page, QPoint()));
+}
 
 // A wizard whose dialogs are answered by the test and whose host only
 // records what it is asked to do.

@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 using namespace parvell;
+using parvell::test::clickAreaOn;
 using parvell::test::WizardTest;
 
 TEST_F(WizardTest, StartsOnWelcomeWithEmptyControlsAndNoKeyboardDefault) {
@@ -208,15 +209,8 @@ TEST_F(WizardTest, PlatformSitsBesideTheLastCheckBoxAndCoversNoControl) {
     const int row = rectOf(o->chkRandom).center().y();
     EXPECT_TRUE(mine.top() <= row && row <= mine.bottom());
     for (QAbstractButton* box :
-         {o->chkCenter, o->chkAutoSize, o->chkStretch, o->chkKeepAspect, o->chkRandom}) {
-        QStyleOptionButton option;
-        option.initFrom(box);
-        option.text = box->text();
-        const QRect click =
-            box->style()->subElementRect(QStyle::SE_CheckBoxClickRect, &option, box);
-        EXPECT_FALSE(click.translated(box->mapTo(page, QPoint())).intersects(mine))
-            << box->objectName().toStdString();
-    }
+         {o->chkCenter, o->chkAutoSize, o->chkStretch, o->chkKeepAspect, o->chkRandom})
+        EXPECT_FALSE(clickAreaOn(page, box).intersects(mine)) << box->objectName().toStdString();
     for (QWidget* w : {static_cast<QWidget*>(o->lblSpeed), static_cast<QWidget*>(o->tbShowSpeed)})
         EXPECT_FALSE(rectOf(w).intersects(mine)) << w->objectName().toStdString();
     // Clicks there reach the list, not the check box under it.

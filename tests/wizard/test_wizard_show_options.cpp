@@ -17,6 +17,7 @@
 #include <QStyleOptionButton>
 
 using namespace parvell;
+using parvell::test::clickAreaOn;
 using parvell::test::WizardTest;
 
 namespace {
@@ -88,15 +89,8 @@ TEST_F(WizardLaterOptions, PanZoomAndTheButtonSitBesideShortRowsCoveringNothing)
         const int row = rectOf(rows[i]).center().y();
         EXPECT_TRUE(r.top() <= row && row <= r.bottom());
         for (QAbstractButton* box :
-             {o->chkCenter, o->chkAutoSize, o->chkStretch, o->chkKeepAspect, o->chkRandom}) {
-            QStyleOptionButton option;
-            option.initFrom(box);
-            option.text = box->text();
-            const QRect click =
-                box->style()->subElementRect(QStyle::SE_CheckBoxClickRect, &option, box);
-            EXPECT_FALSE(click.translated(rectOf(box).topLeft()).intersects(r))
-                << box->objectName().toStdString();
-        }
+             {o->chkCenter, o->chkAutoSize, o->chkStretch, o->chkKeepAspect, o->chkRandom})
+            EXPECT_FALSE(clickAreaOn(page(), box).intersects(r)) << box->objectName().toStdString();
         for (QWidget* w :
              QList<QWidget*>{o->lblSpeed, o->tbShowSpeed, wizard->platform, ours[1 - i]})
             EXPECT_FALSE(rectOf(w).intersects(r)) << w->objectName().toStdString();
