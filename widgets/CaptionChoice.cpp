@@ -1,8 +1,8 @@
 #include "widgets/CaptionChoice.h"
 
+#include "widgets/LabelledList.h"
+
 #include <QComboBox>
-#include <QHBoxLayout>
-#include <QLabel>
 
 #include <iterator>
 
@@ -16,21 +16,14 @@ constexpr TCaptionKind kKinds[] = {TCaptionKind::None, TCaptionKind::Name, TCapt
 TCaptionChoice::TCaptionChoice(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("CaptionChoice"));
     // C and I are taken on both pages; T is free.
-    lblCaptions = new QLabel(tr("Cap&tions:"), this);
-    lblCaptions->setObjectName(QStringLiteral("lblCaptions"));
-    cboCaptions = new QComboBox(this);
-    cboCaptions->setObjectName(QStringLiteral("cboCaptions"));
+    const TLabelledList row = makeLabelledList(
+        this, tr("Cap&tions:"), QStringLiteral("lblCaptions"), QStringLiteral("cboCaptions"));
+    lblCaptions = row.label;
+    cboCaptions = row.list;
     cboCaptions->addItems({tr("None"), tr("Picture name"), tr("Date taken")});
     cboCaptions->setCurrentIndex(0);
     cboCaptions->setToolTip(tr("Written in the bottom right corner of each picture. The date is "
                                "the one the camera stored, else the file's date."));
-    lblCaptions->setBuddy(cboCaptions);
-    setFocusProxy(cboCaptions);
-
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(lblCaptions);
-    row->addWidget(cboCaptions, 1);
 }
 
 TCaptionKind TCaptionChoice::captions() const {

@@ -1,8 +1,8 @@
 #include "widgets/PlatformChoice.h"
 
+#include "widgets/LabelledList.h"
+
 #include <QComboBox>
-#include <QHBoxLayout>
-#include <QLabel>
 
 #include <iterator>
 
@@ -17,20 +17,13 @@ constexpr TScreensaverPlatform kPlatforms[] = {TScreensaverPlatform::Linux,
 TPlatformChoice::TPlatformChoice(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("PlatformChoice"));
     // Alt+P opens the Project menu; L is free on both pages.
-    lblPlatform = new QLabel(tr("P&latform:"), this);
-    lblPlatform->setObjectName(QStringLiteral("lblPlatform"));
-    cboPlatform = new QComboBox(this);
-    cboPlatform->setObjectName(QStringLiteral("cboPlatform"));
+    const TLabelledList row = makeLabelledList(
+        this, tr("P&latform:"), QStringLiteral("lblPlatform"), QStringLiteral("cboPlatform"));
+    lblPlatform = row.label;
+    cboPlatform = row.list;
     for (TScreensaverPlatform p : kPlatforms)
         cboPlatform->addItem(ScreensaverPlatformName(p));
     cboPlatform->setCurrentIndex(0);
-    lblPlatform->setBuddy(cboPlatform);
-    setFocusProxy(cboPlatform);
-
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(lblPlatform);
-    row->addWidget(cboPlatform, 1);
 
     connect(cboPlatform, &QComboBox::currentIndexChanged, this,
             [this] { emit platformChanged(platform()); });

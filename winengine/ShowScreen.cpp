@@ -162,12 +162,7 @@ void ShowScreen::apply(const show::ShowStep& step, std::int64_t now, ScreenPictu
         m_comingMotion = nextMotion(now);
         if (effect < 0 || step.change.milliseconds <= 0) {
             // A cut: the coming picture at once.
-            m_canvas->promoteComing();
-            m_shownMotion = m_comingMotion;
-            m_moving = m_source->options.panZoom && m_canvas->drawsMotion();
-            m_holdFrames = 0;
-            m_holdSince = now;
-            drawStill(now);
+            holdComing(now);
             trace("cut");
             apply(m_timeline.transitionDone(now), now, nullptr);
             return;
@@ -245,15 +240,19 @@ void ShowScreen::drawFrame(std::int64_t now) {
         m_moving = false;
 }
 
-void ShowScreen::finishTransition(std::int64_t now) {
-    const Transition t = *m_transition;
-    m_transition.reset();
+void ShowScreen::holdComing(std::int64_t now) {
     m_canvas->promoteComing();
     m_shownMotion = m_comingMotion;
     m_moving = m_source->options.panZoom && m_canvas->drawsMotion();
     m_holdFrames = 0;
     m_holdSince = now;
     drawStill(now);
+}
+
+void ShowScreen::finishTransition(std::int64_t now) {
+    const Transition t = *m_transition;
+    m_transition.reset();
+    holdComing(now);
     const long long ms = now - t.started;
     trace("transition \"%s\" %d frames in %lld ms, %.1f fps",
           show::effectTable()[std::size_t(t.effect)].name.c_str(), t.frames, ms,

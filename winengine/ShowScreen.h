@@ -68,6 +68,8 @@ private:
 
     void apply(const show::ShowStep& step, std::int64_t now, ScreenPicture* arrived);
     void showFirst(std::int64_t now);
+    // The coming picture becomes the shown one and its hold starts.
+    void holdComing(std::int64_t now);
     void finishTransition(std::int64_t now);
     void setViews(std::int64_t now);
     void drawStill(std::int64_t now);
