@@ -46,6 +46,9 @@ bool takesRgb32(xcb_connection_t* c, xcb_visualid_t visual, std::uint8_t depth) 
     return false;
 }
 
+// How much of a frame goes to the server at a time.
+constexpr std::size_t kBandBytes = std::size_t(512) << 10;
+
 // Once it returns, the server has carried out every request before it.
 void roundTrip(xcb_connection_t* c) {
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
@@ -150,25 +153,33 @@ bool putFrameOnWindow(QWindow* window, QSize size, const QColor& background,
         const QRect part = wanted.intersected(frame);
         if (part.isEmpty() || !paint)
             continue;
-        const std::size_t bytes = std::size_t(part.width()) * std::size_t(part.height()) * 4;
-        SharedFrame shared(c, bytes);
-        // RGB32 keeps 0xFF in the byte a 32-bit visual reads as alpha.
-        QImage pixels = shared.memory() ? QImage(shared.memory(), part.width(), part.height(),
-                                                 part.width() * 4, QImage::Format_RGB32)
-                                        : QImage(part.size(), QImage::Format_RGB32);
-        if (pixels.isNull())
-            continue;
-        paint(pixels, part.topLeft());
-        if (shared.memory())
-            xcb_shm_put_image(c, id, gc, std::uint16_t(part.width()), std::uint16_t(part.height()),
-                              0, 0, std::uint16_t(part.width()), std::uint16_t(part.height()),
-                              std::int16_t(part.x()), std::int16_t(part.y()), geometry->depth,
-                              XCB_IMAGE_FORMAT_Z_PIXMAP, 0, shared.segment(), 0);
-        else
-            putPlainly(c, id, gc, geometry->depth, pixels, part.topLeft());
-        // The server reads shared memory while it carries the request out:
-        // it must be done before the segment goes.
-        roundTrip(c);
+        // A band of rows at a time through one small segment: fresh memory
+        // is what costs, on both sides, so the same pages serve every band.
+        const int rowBytes = part.width() * 4;
+        const int bandRows = std::clamp(int(kBandBytes / std::size_t(rowBytes)), 1, part.height());
+        SharedFrame shared(c, std::size_t(rowBytes) * std::size_t(bandRows));
+        for (int y = 0; y < part.height(); y += bandRows) {
+            const QRect band(part.x(), part.y() + y, part.width(),
+                             std::min(bandRows, part.height() - y));
+            // RGB32 keeps 0xFF in the byte a 32-bit visual reads as alpha.
+            QImage pixels = shared.memory() ? QImage(shared.memory(), band.width(), band.height(),
+                                                     rowBytes, QImage::Format_RGB32)
+                                            : QImage(band.size(), QImage::Format_RGB32);
+            if (pixels.isNull())
+                break;
+            paint(pixels, band.topLeft());
+            if (shared.memory())
+                xcb_shm_put_image(c, id, gc, std::uint16_t(band.width()),
+                                  std::uint16_t(band.height()), 0, 0, std::uint16_t(band.width()),
+                                  std::uint16_t(band.height()), std::int16_t(band.x()),
+                                  std::int16_t(band.y()), geometry->depth,
+                                  XCB_IMAGE_FORMAT_Z_PIXMAP, 0, shared.segment(), 0);
+            else
+                putPlainly(c, id, gc, geometry->depth, pixels, band.topLeft());
+            // The server reads shared memory while it carries the request
+            // out: it must be done before the next band is painted there.
+            roundTrip(c);
+        }
     }
     xcb_free_gc(c, gc);
     roundTrip(c);

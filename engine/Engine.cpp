@@ -23,6 +23,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <random>
 #include <vector>
@@ -90,11 +91,13 @@ int runAbout(const QString& ownFile) {
     return QGuiApplication::exec();
 }
 
-std::unique_ptr<SlideSurface> makeSurface(bool gl, const ShowSource& source) {
+std::unique_ptr<SlideSurface> makeSurface(bool gl, bool staged, const ShowSource& source) {
     const QColor& background = source.background;
     if (!gl)
         return std::make_unique<RasterSlideWindow>(background);
     auto window = std::make_unique<GlSlideWindow>(background);
+    if (staged)
+        window->stage();
     window->setPanZoom(source.options.panZoom, show::panZoomSpanMilliseconds(source.showSeconds));
     if (statsWanted()) {
         window->transitionMeasured = [](int effect, GlSlideWindow::Stats s) {
@@ -114,8 +117,11 @@ struct RunningShow {
     std::shared_ptr<const ShowSource> source;
     std::vector<std::unique_ptr<SlideSurface>> surfaces;
     std::vector<std::unique_ptr<ShowController>> controllers;
+    // The engine's own business once the first frame is on screen.
+    std::function<void()> firstFramePresented;
 
-    ~RunningShow() {
+    ~RunningShow() { takeDown(); }
+    void takeDown() {
         for (auto& s : surfaces)
             s->window()->hide();
         controllers.clear();
@@ -149,25 +155,28 @@ std::unique_ptr<EmbedHost> openHost(const EngineArgs& args, QString* message) {
     return nullptr;
 }
 
+void sayNoOpenGl(const QString& why) {
+    say(QStringLiteral("OpenGL is not available (%1); the show runs with plain cuts.").arg(why));
+}
+
 bool chooseOpenGl() {
     QString why;
     const bool gl = openGlUsable(&why);
     traceStage("OpenGL probed");
     if (!gl)
-        say(QStringLiteral("OpenGL is not available (%1); the show runs with plain cuts.")
-                .arg(why));
+        sayNoOpenGl(why);
     return gl;
 }
 
 // Full screen: one surface on every screen. Otherwise one, in a window of
 // its own or inside `host`.
 std::vector<std::unique_ptr<SlideSurface>> makeSurfaces(const EngineArgs& args, bool gl,
-                                                        const ShowSource& source, InputGuard& guard,
-                                                        EmbedHost* host) {
+                                                        bool staged, const ShowSource& source,
+                                                        InputGuard& guard, EmbedHost* host) {
     std::vector<std::unique_ptr<SlideSurface>> surfaces;
     if (args.mode == EngineArgs::Mode::FullScreen) {
         for (QScreen* screen : QGuiApplication::screens()) {
-            auto surface = makeSurface(gl, source);
+            auto surface = makeSurface(gl, staged, source);
             QWindow* w = surface->window();
             w->setScreen(screen);
             w->setGeometry(screen->geometry());
@@ -178,7 +187,7 @@ std::vector<std::unique_ptr<SlideSurface>> makeSurfaces(const EngineArgs& args, 
         }
         return surfaces;
     }
-    auto surface = makeSurface(gl, source);
+    auto surface = makeSurface(gl, false, source);
     QWindow* w = surface->window();
     w->setTitle(QStringLiteral("Parvell slideshow"));
     if (args.mode == EngineArgs::Mode::Window) {
@@ -230,6 +239,49 @@ void startShows(const EngineArgs& args, RunningShow& show) {
             c->start();
 }
 
+// Makes each screen's show and surface, and shows them; `staged`, see
+// GlSlideWindow::stage.
+void beginShow(const EngineArgs& args, RunningShow& show, bool gl, bool staged, InputGuard& guard,
+               EmbedHost* host) {
+    startEarly(args, show);
+    show.surfaces = makeSurfaces(args, gl, staged, *show.source, guard, host);
+    traceStage("windows made");
+    show.surfaces.front()->firstFramePresented = [&show] {
+        if (show.firstFramePresented)
+            show.firstFramePresented();
+    };
+    startShows(args, show);
+    traceStage("windows shown");
+}
+
+// Full screen, whether OpenGL works is found out on a thread of its own
+// while the windows come up without it: loading the driver is the longest
+// step of the start, and the first picture need not wait for it.
+// `decided` gets the answer on this thread, unless the probe is gone first.
+class OpenGlProbe {
+public:
+    explicit OpenGlProbe(std::function<void(bool usable, const QString& why)> decided) {
+        m_thread.reset(QThread::create([this] { m_usable = openGlUsable(&m_why); }));
+        QObject::connect(m_thread.get(), &QThread::finished, &m_receiver,
+                         [this, decided = std::move(decided)] {
+                             traceStage("OpenGL probed");
+                             decided(m_usable, m_why);
+                         });
+        // The first picture's decoding comes first: the probe takes what
+        // processor time is left over.
+        m_thread->start(QThread::IdlePriority);
+    }
+    ~OpenGlProbe() { m_thread->wait(); }
+    OpenGlProbe(const OpenGlProbe&) = delete;
+    OpenGlProbe& operator=(const OpenGlProbe&) = delete;
+
+private:
+    QObject m_receiver; // answers are queued to it; gone with the probe
+    std::unique_ptr<QThread> m_thread;
+    bool m_usable = false;
+    QString m_why;
+};
+
 // The check found damage: the pictures stop and every screen says so.
 void showDamage(RunningShow& show, const QString& message) {
     say(QStringLiteral("This screensaver cannot be shown: %1").arg(message));
@@ -272,7 +324,7 @@ int runWithArchiveCheck(const EngineArgs& args, RunningShow& show, InputGuard& g
             checking->start(QThread::LowPriority);
         }
     };
-    show.surfaces.front()->firstFramePresented = [startChecking] {
+    show.firstFramePresented = [startChecking] {
         traceFirstFrame();
         startChecking();
     };
@@ -321,12 +373,26 @@ int runEngine(const EngineArgs& args, const QString& ownFile) {
                                                    : InputGuard::Kind::Window);
     RunningShow show;
     show.source = source;
-    startEarly(args, show);
-    const bool gl = chooseOpenGl();
-    show.surfaces = makeSurfaces(args, gl, *source, guard, host.get());
-    traceStage("windows made");
-    startShows(args, show);
-    traceStage("windows shown");
+    // Windows shown before OpenGL starts need X11: it is X requests that
+    // put the first frames in them.
+    const bool staged =
+        args.mode == Mode::FullScreen && QGuiApplication::platformName() == QLatin1String("xcb");
+    if (!staged) {
+        beginShow(args, show, chooseOpenGl(), false, guard, host.get());
+        return runWithArchiveCheck(args, show, guard);
+    }
+    beginShow(args, show, true, true, guard, host.get());
+    const OpenGlProbe probe([&](bool usable, const QString& why) {
+        if (usable) {
+            for (auto& s : show.surfaces)
+                if (auto* gl = dynamic_cast<GlSlideWindow*>(s.get()))
+                    gl->startOpenGl();
+            return;
+        }
+        sayNoOpenGl(why);
+        show.takeDown();
+        beginShow(args, show, false, false, guard, host.get());
+    });
     return runWithArchiveCheck(args, show, guard);
 }
 

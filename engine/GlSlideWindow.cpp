@@ -5,6 +5,7 @@
 
 #include <showcore/PanZoom.h>
 
+#include <QCoreApplication>
 #include <QOpenGLPaintDevice>
 #include <QPainter>
 #include <QTimer>
@@ -33,6 +34,13 @@ GlSlideWindow::GlSlideWindow(const QColor& background, QWindow* parent)
         ++m_framesDrawn;
         if (frameTraceWanted())
             traceStage("frame %d swapped, fade %.3f", m_framesDrawn, double(m_frameFade));
+        if (m_fadeResumed && !m_fadeGoneOnAtSwap) {
+            // OpenGL's first frame can take long to reach the screen: the
+            // fade goes on from it, not from when it was drawn.
+            m_fadeGoneOnAtSwap = true;
+            m_fadeFrom = m_frameFade;
+            m_fadeClock.restart();
+        }
         if (!m_presented && m_hasOld && !m_pendingOld) {
             m_presented = true;
             notifyFirstFramePresented();
@@ -51,11 +59,55 @@ GlSlideWindow::~GlSlideWindow() {
         m_renderer.release();
         doneCurrent();
     }
+    if (m_stage) {
+        // The stage would delete its children, this window among them.
+        m_stage->removeEventFilter(this);
+        hide();
+        setParent(nullptr);
+    }
+}
+
+void GlSlideWindow::stage() {
+    m_stage = std::make_unique<QWindow>();
+    setParent(m_stage.get());
+    // Pointer and keys are the stage's to see, as if this were not there.
+    setFlag(Qt::WindowTransparentForInput);
+    m_stage->installEventFilter(this);
+}
+
+void GlSlideWindow::startOpenGl() {
+    m_openGlWanted = true;
+    // Starting OpenGL keeps this thread for a good while; a fade going on
+    // without it is left to finish first, so that it does not stall.
+    if (!m_stage || isVisible() || earlyFadeGoing())
+        return;
+    setGeometry(QRect(QPoint(0, 0), m_stage->size()));
+    show();
+}
+
+bool GlSlideWindow::earlyFadeGoing() const {
+    return m_stage && m_earlyPut && m_fading && !m_fadeResumed && !m_earlyFadeOver;
+}
+
+QWindow* GlSlideWindow::earlyTarget() {
+    return m_stage && !isVisible() ? m_stage.get() : this;
+}
+
+bool GlSlideWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_stage.get()) {
+        if (event->type() == QEvent::Resize)
+            setGeometry(QRect(QPoint(0, 0), m_stage->size()));
+        else if (event->type() == QEvent::Expose && earlyTarget() == m_stage.get())
+            putAtFirstExposure();
+    }
+    return QOpenGLWindow::eventFilter(watched, event);
 }
 
 QSize GlSlideWindow::framePixels() const {
-    // Device pixels, so that pictures stay sharp on high-DPI screens.
-    return (QSizeF(size()) * devicePixelRatio()).toSize();
+    // Device pixels, so that pictures stay sharp on high-DPI screens. This
+    // window always fills its stage.
+    const QWindow* shown = m_stage ? m_stage.get() : this;
+    return (QSizeF(shown->size()) * shown->devicePixelRatio()).toSize();
 }
 
 void GlSlideWindow::setPanZoom(bool on, qint64 spanMs) {
@@ -83,8 +135,16 @@ void GlSlideWindow::showFrame(const Slide& slide) {
     if (!m_shownAny && slide.isPicture())
         m_fadePending = true;
     m_shownAny = true;
-    if (m_fadePending && isVisible())
+    if (m_fadePending && earlyTarget()->isVisible()) {
         putEarlyFrame();
+    } else if (!slide.isPicture() && earlyFadeGoing()) {
+        // A message ends the fade without OpenGL and is there at once.
+        m_fading = false;
+        m_earlyFadeOver = true;
+        putFadeFrame(1.f);
+        if (m_openGlWanted)
+            startOpenGl();
+    }
     update();
 }
 
@@ -93,17 +153,28 @@ void GlSlideWindow::exposeEvent(QExposeEvent* event) {
     // this thread from the first picture for a good while. Until it comes
     // the window shows the background without OpenGL, and OpenGL starts
     // once the picture is on screen (or a message is to be shown).
-    if (!m_shownAny && !m_earlyBackground && isExposed() &&
-        putFrameOnWindow(this, framePixels(), m_background, {}, nullptr)) {
-        m_earlyBackground = true;
+    if (putAtFirstExposure() && !m_shownAny)
         return;
-    }
-    if (m_fadePending && m_pendingOld && isExposed())
-        putEarlyFrame();
     QOpenGLWindow::exposeEvent(event);
 }
 
+bool GlSlideWindow::putAtFirstExposure() {
+    QWindow* target = earlyTarget();
+    if (!target->isExposed())
+        return false;
+    if (!m_shownAny && !m_earlyBackground &&
+        putFrameOnWindow(target, framePixels(), m_background, {}, nullptr)) {
+        m_earlyBackground = true;
+        return true;
+    }
+    return m_fadePending && m_pendingOld && putEarlyFrame();
+}
+
 bool GlSlideWindow::event(QEvent* event) {
+    // Should input reach this window after all, it is the stage's, whose
+    // filters end the show.
+    if (m_stage && event->isInputEvent())
+        return QCoreApplication::sendEvent(m_stage.get(), event);
     // An exposure also comes as a paint event, which would start OpenGL
     // all the same; the background is on screen already.
     if (event->type() == QEvent::Paint && !m_shownAny && m_earlyBackground)
@@ -122,6 +193,23 @@ void GlSlideWindow::resizeEvent(QResizeEvent* event) {
 bool GlSlideWindow::putEarlyFrame() {
     if (m_earlyPut || !m_pendingOld || !m_pendingOld->isPicture())
         return false;
+    // One display frame's worth of the fade: the picture is on its way.
+    constexpr float kFirstStep = 1.f / 36.f;
+    if (!putFadeFrame(kFirstStep))
+        return false;
+    m_earlyPut = true;
+    m_fadePending = false;
+    m_fading = true;
+    m_fadeClock.start();
+    traceFirstFrame();
+    scheduleEarlyFade();
+    // The picture is on screen: its hold starts, and what waited for it.
+    m_presented = true;
+    notifyFirstFramePresented();
+    return true;
+}
+
+bool GlSlideWindow::putFadeFrame(float opacity) {
     const Slide& slide = *m_pendingOld;
     FadeInFrame in{slide.frame, slide.placed, {}, slide.caption, slide.captionAt};
     const QRect placed = slide.placed.intersected(QRect(QPoint(0, 0), slide.frame.size()));
@@ -133,23 +221,37 @@ bool GlSlideWindow::putEarlyFrame() {
             QRectF(placed.x() + view.x * placed.width(), placed.y() + view.y * placed.height(),
                    view.width * placed.width(), view.height * placed.height());
     }
-    // One display frame's worth of the fade: the picture is on its way.
-    constexpr float kFirstStep = 1.f / 36.f;
     const auto paint = [&](QImage& out, QPoint origin) {
-        paintFadeInFrame(out, origin, in, m_background, kFirstStep);
+        paintFadeInFrame(out, origin, in, m_background, opacity);
     };
-    if (!putFrameOnWindow(this, slide.frame.size(), m_background, fadeInParts(in), paint,
+    if (!putFrameOnWindow(earlyTarget(), slide.frame.size(), m_background, fadeInParts(in), paint,
                           m_earlyBackground))
         return false;
-    m_earlyPut = true;
-    m_fadeFrom = kFirstStep;
-    m_fadePending = false;
-    m_fading = true;
-    m_fadeClock.start();
-    traceFirstFrame();
+    m_earlyBackground = true;
+    m_fadeFrom = opacity;
     if (frameTraceWanted())
-        traceStage("frame put without OpenGL, fade %.3f", double(kFirstStep));
+        traceStage("frame put without OpenGL, fade %.3f", double(opacity));
     return true;
+}
+
+void GlSlideWindow::scheduleEarlyFade() {
+    // A breath between frames leaves the processor to OpenGL's start.
+    constexpr int kEarlyFrameGapMs = 16;
+    QTimer::singleShot(kEarlyFrameGapMs, this, [this] {
+        if (earlyFadeGoing() && earlyTarget() != this && m_pendingOld) {
+            const float opacity =
+                std::min(1.f, m_fadeFrom + float(m_fadeClock.restart()) / float(kFadeInMs));
+            if (putFadeFrame(opacity) && opacity < 1.f) {
+                scheduleEarlyFade();
+                return;
+            }
+        }
+        // Done, or the server would take no more: OpenGL goes on from the
+        // last frame put.
+        m_earlyFadeOver = true;
+        if (m_openGlWanted)
+            startOpenGl();
+    });
 }
 
 void GlSlideWindow::startTransition(const Slide& next, int effect, int milliseconds) {
@@ -161,6 +263,10 @@ void GlSlideWindow::startTransition(const Slide& next, int effect, int milliseco
         });
         return;
     }
+    // A change is OpenGL's to draw, however far a fade without it got.
+    m_earlyFadeOver = true;
+    if (m_openGlWanted)
+        startOpenGl();
     m_pendingNew = next;
     m_new = {next.placed, m_serial++, m_showClock.elapsed()};
     m_effect = effect;

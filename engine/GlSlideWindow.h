@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QOpenGLWindow>
 
+#include <memory>
 #include <optional>
 
 namespace parvell::engine {
@@ -22,7 +23,16 @@ public:
     explicit GlSlideWindow(const QColor& background, QWindow* parent = nullptr);
     ~GlSlideWindow() override;
 
-    QWindow* window() override { return this; }
+    // Staged: the window handed out is a plain one with this one inside,
+    // made and shown without OpenGL, so that it is on screen, and the
+    // first picture's first frame in it, while OpenGL still loads its
+    // driver elsewhere. startOpenGl() then shows this window over it.
+    // Before it is shown or made.
+    void stage();
+    // Once OpenGL is known to work: shows this window inside the stage.
+    void startOpenGl();
+
+    QWindow* window() override { return m_stage ? m_stage.get() : this; }
     QSize framePixels() const override;
     void showFrame(const Slide& slide) override;
     void startTransition(const Slide& next, int effect, int milliseconds) override;
@@ -50,6 +60,7 @@ protected:
     bool event(QEvent* event) override;
     void exposeEvent(QExposeEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // What the window knows of a picture it shows beyond its frame.
@@ -60,9 +71,21 @@ private:
     };
 
     void finishTransition();
+    // Where frames put without OpenGL go: the stage until this window is
+    // shown in it.
+    QWindow* earlyTarget();
+    // The background, or the first frame once there is one, on the early
+    // target's first exposure; true when the exposure is handled.
+    bool putAtFirstExposure();
     // The first frame of the fade-in, put on screen without OpenGL while
     // OpenGL is still starting; false when it could not be.
     bool putEarlyFrame();
+    // A frame of the fade-in at `opacity`, put without OpenGL.
+    bool putFadeFrame(float opacity);
+    // Staged, the fade goes on without OpenGL until this window is shown.
+    void scheduleEarlyFade();
+    // Staged, frames still going out without OpenGL.
+    bool earlyFadeGoing() const;
     void uploadPending();
     // Sets the pan-and-zoom views of now; true when one moves.
     bool applyViews(qint64 now);
@@ -70,6 +93,7 @@ private:
     // painting, changes are cuts.
     void paintWithoutShaders();
 
+    std::unique_ptr<QWindow> m_stage;
     QColor m_background;
     TransitionRenderer m_renderer;
     bool m_glReady = false;
@@ -92,6 +116,9 @@ private:
     float m_fadeFrom = 0.f;
     float m_frameFade = 1.f; // the fade-in's opacity in the frame last drawn, for the trace
     bool m_fadeResumed = false;
+    bool m_earlyFadeOver = false;
+    bool m_fadeGoneOnAtSwap = false;
+    bool m_openGlWanted = false; // staged: OpenGL works, this window is to show
     int m_effect = -1;
     int m_duration = 0;
     bool m_transitioning = false;

@@ -5,11 +5,10 @@
 
 #include "CaptionImage.h"
 #include "FrameComposer.h"
+#include "LargeMemory.h"
 #include "StartTrace.h"
 
 #include <decoders/PictureDecoder.h>
-
-#include <QBuffer>
 
 namespace parvell::engine {
 
@@ -26,24 +25,24 @@ void PictureLoader::load(int token, int picture, QSize framePixels) {
         emit failed(token, QString::fromStdString(tooLarge));
         return;
     }
-    QByteArray bytes;
-    try {
-        // Checks size and CRC of this entry, so a damaged one never reaches
-        // a decoder.
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        m_show->archive->readEntryTo(entry, info, buffer);
-    } catch (const std::exception& e) {
-        emit failed(token, QString::fromUtf8(e.what()));
-        return;
-    }
-    traceStage("picture %d read, %lld bytes", picture, static_cast<long long>(bytes.size()));
     QString error;
     Slide slide;
-    slide.frame = composePictureFrame(bytes, info.name, framePixels, m_show->placement,
-                                      m_show->background, &error, &slide.placed);
+    {
+        LargeBytes content(info.size);
+        try {
+            // Checks size and CRC of this entry, so a damaged one never
+            // reaches a decoder.
+            m_show->archive->readEntryTo(entry, info, content);
+        } catch (const std::exception& e) {
+            emit failed(token, QString::fromUtf8(e.what()));
+            return;
+        }
+        const QByteArray bytes = content.bytes();
+        traceStage("picture %d read, %lld bytes", picture, static_cast<long long>(bytes.size()));
+        slide.frame = composePictureFrame(bytes, info.name, framePixels, m_show->placement,
+                                          m_show->background, &error, &slide.placed);
+    }
     const QImage& frame = slide.frame;
-    bytes.clear();
     if (frame.isNull()) {
         emit failed(token, error.isEmpty() ? QStringLiteral("%1: cannot be decoded").arg(info.name)
                                            : error);

@@ -463,6 +463,13 @@ TEST_P(DamagedScreensaver, EndsWithStatusOneAndAMessage) {
     int text = 0;
     QElapsedTimer waited;
     waited.start();
+    // Until the engine says what is wrong, the screen may still show a
+    // picture fading in.
+    while (!allStandardError(engine).contains("cannot be shown") && waited.elapsed() < 10000 &&
+           engine.state() == QProcess::Running) {
+        engine.waitForReadyRead(50);
+        engine.setProperty("stderrSeen", allStandardError(engine));
+    }
     while (text <= 5 && waited.elapsed() < 10000 && engine.state() == QProcess::Running) {
         QThread::msleep(200);
         screen = m_display.grab();

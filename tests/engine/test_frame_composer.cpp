@@ -1,6 +1,7 @@
 #include "engine/FrameComposer.h"
 
 #include <gtest/gtest.h>
+#include <support/ExifJpeg.h>
 
 #include <QBuffer>
 #include <QPainter>
@@ -79,20 +80,49 @@ PlacementOptions fitted() {
     o.autoSize = o.keepAspect = o.center = true;
     return o;
 }
+PlacementOptions stretched() {
+    PlacementOptions o;
+    o.stretch = o.keepAspect = o.center = true;
+    return o;
+}
 
-INSTANTIATE_TEST_SUITE_P(Pictures, ComposeTable,
-                         ::testing::Values(ComposeCase{"small", {100, 60}, natural(true)},
-                                           ComposeCase{"huge centred", {1000, 700}, natural(true)},
-                                           ComposeCase{
-                                               "huge top-left", {1000, 700}, natural(false)},
-                                           ComposeCase{"huge fitted", {1000, 700}, fitted()}),
-                         [](const auto& info) {
-                             std::string n = info.param.name;
-                             for (char& ch : n)
-                                 if (ch == ' ' || ch == '-')
-                                     ch = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, ComposeTable,
+    ::testing::Values(ComposeCase{"small", {100, 60}, natural(true)},
+                      ComposeCase{"huge centred", {1000, 700}, natural(true)},
+                      ComposeCase{"huge top-left", {1000, 700}, natural(false)},
+                      ComposeCase{"huge fitted", {1000, 700}, fitted()},
+                      // A JPEG decodes at an eighth of its size here...
+                      ComposeCase{"eight times fitted", {2560, 1600}, fitted()},
+                      // ...and at its own size when no fraction divides it.
+                      ComposeCase{"odd sized fitted", {1001, 701}, fitted()},
+                      ComposeCase{"small stretched", {100, 60}, stretched()}),
+    [](const auto& info) {
+        std::string n = info.param.name;
+        for (char& ch : n)
+            if (ch == ' ' || ch == '-')
+                ch = '_';
+        return n;
+    });
+
+// A camera's turned JPEG is decoded at a fraction of its size too, and
+// comes out upright: the fraction is chosen for the turned picture.
+TEST(ComposeFrame, AJpegTurnedByItsExifIsShownUprightWhenDecodedSmaller) {
+    const QSize screen(320, 200);
+    // Stored turned a quarter to the left; EXIF 6 turns it back.
+    const QImage upright = quarters({800, 1200});
+    const QImage stored = upright.transformed(QTransform().rotate(-90));
+    const QByteArray jpeg = parvell::test::withExifOrientation(encode(stored, "jpg"), 6);
+    QString error;
+    QRect placed;
+    const QImage frame =
+        composePictureFrame(jpeg, "turned.jpg", screen, fitted(), Qt::black, &error, &placed);
+    ASSERT_FALSE(frame.isNull()) << error.toStdString();
+    const QImage expected = composeFrame(upright, screen, fitted(), Qt::black);
+    EXPECT_EQ(placed.height(), 200);
+    EXPECT_NEAR(placed.width(), 133, 1);
+    EXPECT_LT(differing(frame, expected, 40), screen.width() * 6);
+}
 
 TEST(ComposeFrame, UndecodableBytesGiveANullFrameAndAReason) {
     QString error;

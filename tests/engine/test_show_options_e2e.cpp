@@ -172,6 +172,23 @@ TEST_F(ShowOptionsEndToEnd, NoFramesAreDrawnDuringTheHoldWithoutPanAndZoom) {
         QProcessEnvironment env;
         env.insert(QStringLiteral("PARVELL_ENGINE_FRAME_TRACE"), QStringLiteral("1"));
         ASSERT_TRUE(start(file, env));
+        if (!panZoom) {
+            // The exposure that shows OpenGL's window may ask for a frame
+            // more; the hold starts once frames have stopped a moment.
+            QElapsedTimer settling, quiet;
+            settling.start();
+            quiet.start();
+            int seen = allStandardError(m_engine).count("swapped");
+            while (settling.elapsed() < 10000 && quiet.elapsed() < 300) {
+                m_engine.waitForReadyRead(50);
+                m_engine.setProperty("stderrSeen", allStandardError(m_engine));
+                const int now = allStandardError(m_engine).count("swapped");
+                if (now != seen) {
+                    seen = now;
+                    quiet.restart();
+                }
+            }
+        }
         const int before = allStandardError(m_engine).count("swapped");
         // Without pan and zoom nothing may come in a while; with it, frames
         // keep coming, waited for as long as a loaded machine needs.

@@ -1,0 +1,99 @@
+#include "LargeMemory.h"
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+namespace parvell::engine {
+
+namespace {
+
+// Below this, ordinary memory: a huge page is 2 MiB.
+constexpr std::size_t kLargeBytes = std::size_t(2) << 20;
+
+struct Mapping {
+    void* at = nullptr;
+    std::size_t bytes = 0;
+};
+
+// One extra huge page's worth, so that the aligned middle of the mapping
+// holds whole huge pages wherever the kernel puts it.
+Mapping mapLarge(std::size_t bytes) {
+    const std::size_t length = bytes + kLargeBytes;
+    void* at = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (at == MAP_FAILED)
+        return {};
+#ifdef MADV_HUGEPAGE
+    madvise(at, length, MADV_HUGEPAGE);
+#endif
+    return {at, length};
+}
+
+void unmapImage(void* info) {
+    auto* mapping = static_cast<Mapping*>(info);
+    munmap(mapping->at, mapping->bytes);
+    delete mapping;
+}
+
+char* alignedStart(void* at) {
+    const auto address = reinterpret_cast<std::uintptr_t>(at);
+    return reinterpret_cast<char*>((address + kLargeBytes - 1) & ~(kLargeBytes - 1));
+}
+
+} // namespace
+
+QImage largeImage(QSize size, QImage::Format format) {
+    const int depth = QImage::toPixelFormat(format).bitsPerPixel();
+    if (size.isEmpty() || depth < 8 || size.width() > (1 << 16) || size.height() > (1 << 16))
+        return QImage(size, format);
+    // Rows as QImage lays them out: whole 32-bit words.
+    const qsizetype rowBytes = ((qsizetype(size.width()) * depth + 31) / 32) * 4;
+    const std::size_t bytes = std::size_t(rowBytes) * std::size_t(size.height());
+    if (bytes < kLargeBytes)
+        return QImage(size, format);
+    const Mapping mapping = mapLarge(bytes);
+    if (!mapping.at)
+        return QImage(size, format);
+    auto* owned = new Mapping(mapping);
+    return QImage(reinterpret_cast<uchar*>(alignedStart(mapping.at)), size.width(), size.height(),
+                  rowBytes, format, unmapImage, owned);
+}
+
+LargeBytes::LargeBytes(qint64 capacity) : m_capacity(std::max<qint64>(0, capacity)) {
+    const auto bytes = std::size_t(m_capacity);
+    if (bytes >= kLargeBytes) {
+        const Mapping mapping = mapLarge(bytes);
+        if (mapping.at) {
+            m_data = alignedStart(mapping.at);
+            m_mapping = mapping.at;
+            m_mappedBytes = mapping.bytes;
+        }
+    }
+    if (!m_data)
+        m_data = new char[std::max<std::size_t>(1, bytes)];
+    open(QIODevice::WriteOnly);
+}
+
+LargeBytes::~LargeBytes() {
+    if (m_mapping)
+        munmap(m_mapping, m_mappedBytes);
+    else
+        delete[] m_data;
+}
+
+QByteArray LargeBytes::bytes() const {
+    return QByteArray::fromRawData(m_data, m_size);
+}
+
+qint64 LargeBytes::writeData(const char* data, qint64 size) {
+    if (size < 0 || size > m_capacity - m_size)
+        return -1;
+    std::memcpy(m_data + m_size, data, std::size_t(size));
+    m_size += size;
+    return size;
+}
+
+} // namespace parvell::engine
