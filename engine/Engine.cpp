@@ -267,9 +267,9 @@ public:
                              traceStage("OpenGL probed");
                              decided(m_usable, m_why);
                          });
-        // The first picture's decoding comes first: the probe takes what
-        // processor time is left over.
-        m_thread->start(QThread::IdlePriority);
+        // At the usual priority: on a busy machine an idle one might wait
+        // for the processor indefinitely, and every change with it.
+        m_thread->start();
     }
     ~OpenGlProbe() { m_thread->wait(); }
     OpenGlProbe(const OpenGlProbe&) = delete;

@@ -179,7 +179,7 @@ TEST_F(ShowOptionsEndToEnd, NoFramesAreDrawnDuringTheHoldWithoutPanAndZoom) {
             settling.start();
             quiet.start();
             int seen = allStandardError(m_engine).count("swapped");
-            while (settling.elapsed() < 10000 && quiet.elapsed() < 300) {
+            while (settling.elapsed() < 20000 && quiet.elapsed() < 1000) {
                 m_engine.waitForReadyRead(50);
                 m_engine.setProperty("stderrSeen", allStandardError(m_engine));
                 const int now = allStandardError(m_engine).count("swapped");
@@ -202,7 +202,7 @@ TEST_F(ShowOptionsEndToEnd, NoFramesAreDrawnDuringTheHoldWithoutPanAndZoom) {
         if (panZoom)
             EXPECT_GE(during(), 5);
         else
-            EXPECT_EQ(during(), 0);
+            EXPECT_EQ(during(), 0) << allStandardError(m_engine).toStdString();
         m_engine.terminate();
         m_engine.waitForFinished(3000);
     }
