@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -35,6 +36,9 @@ namespace {
 // How long a message stays when the screensaver cannot run, unless the
 // user dismisses it first.
 constexpr int kMessageMilliseconds = 4000;
+
+// How long OpenGL's start waits for the first picture at most.
+constexpr int kProbeAnywayMs = 500;
 
 void say(const QString& text) {
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
@@ -117,7 +121,9 @@ struct RunningShow {
     std::shared_ptr<const ShowSource> source;
     std::vector<std::unique_ptr<SlideSurface>> surfaces;
     std::vector<std::unique_ptr<ShowController>> controllers;
-    // The engine's own business once the first frame is on screen.
+    // The engine's own business once the first frame is on screen: what
+    // starts then, and the check of the whole file.
+    std::function<void()> onScreen;
     std::function<void()> firstFramePresented;
 
     ~RunningShow() { takeDown(); }
@@ -247,6 +253,8 @@ void beginShow(const EngineArgs& args, RunningShow& show, bool gl, bool staged, 
     show.surfaces = makeSurfaces(args, gl, staged, *show.source, guard, host);
     traceStage("windows made");
     show.surfaces.front()->firstFramePresented = [&show] {
+        if (show.onScreen)
+            show.onScreen();
         if (show.firstFramePresented)
             show.firstFramePresented();
     };
@@ -381,8 +389,7 @@ int runEngine(const EngineArgs& args, const QString& ownFile) {
         beginShow(args, show, chooseOpenGl(), false, guard, host.get());
         return runWithArchiveCheck(args, show, guard);
     }
-    beginShow(args, show, true, true, guard, host.get());
-    const OpenGlProbe probe([&](bool usable, const QString& why) {
+    const auto decided = [&](bool usable, const QString& why) {
         if (usable) {
             for (auto& s : show.surfaces)
                 if (auto* gl = dynamic_cast<GlSlideWindow*>(s.get()))
@@ -392,7 +399,21 @@ int runEngine(const EngineArgs& args, const QString& ownFile) {
         sayNoOpenGl(why);
         show.takeDown();
         beginShow(args, show, false, false, guard, host.get());
-    });
+    };
+    // The probe waits for the first picture to be on screen (its fade goes
+    // on without OpenGL), so that it does not take the processor from the
+    // decoding; or a moment, should no picture come.
+    std::optional<OpenGlProbe> probe;
+    const auto startProbe = [&] {
+        if (!probe)
+            probe.emplace(decided);
+    };
+    show.onScreen = startProbe;
+    QTimer probeAnyway;
+    probeAnyway.setSingleShot(true);
+    QObject::connect(&probeAnyway, &QTimer::timeout, startProbe);
+    probeAnyway.start(kProbeAnywayMs);
+    beginShow(args, show, true, true, guard, host.get());
     return runWithArchiveCheck(args, show, guard);
 }
 

@@ -74,24 +74,18 @@ QImage decodeVisiblePart(const QByteArray& bytes, const QString& name, const QRe
 // fractions that still covers what the screen shows of it (`bound`), into
 // memory of our own, and the rest of the way is made as it is drawn. The
 // decoded pixels are then fewer than twice those shown in either
-// direction. Null, with *error set, when it cannot be decoded.
-QImage decodeJpegNear(const QByteArray& bytes, const QString& name, QSize bound, QString* error) {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    decoders::limitDecoderAllocations();
-    QImageReader reader(&buffer, "jpeg");
-    reader.setAutoTransform(true);
-    const QSize natural = reader.size();
+// direction. `reader` has read the header: `stored` is the size before
+// any EXIF turn. Null, with *error set, when it cannot be decoded.
+QImage decodeJpegNear(QImageReader& reader, QSize stored, QSize bound, const QString& name,
+                      QString* error) {
     if (reader.transformation() & QImageIOHandler::TransformationRotate90)
         bound.transpose(); // it is scaled before it is turned
-    const QSize shown = natural.scaled(bound, Qt::KeepAspectRatio).boundedTo(natural);
+    const QSize shown = stored.scaled(bound, Qt::KeepAspectRatio).boundedTo(stored);
     int d = 1;
-    while (d < 8 && natural.width() % (2 * d) == 0 && natural.height() % (2 * d) == 0 &&
-           natural.width() / (2 * d) >= shown.width() &&
-           natural.height() / (2 * d) >= shown.height())
+    while (d < 8 && stored.width() % (2 * d) == 0 && stored.height() % (2 * d) == 0 &&
+           stored.width() / (2 * d) >= shown.width() && stored.height() / (2 * d) >= shown.height())
         d *= 2;
-    const QSize decoded = natural / d;
+    const QSize decoded = stored / d;
     if (d > 1)
         reader.setScaledSize(decoded);
     QImage picture = largeImage(decoded, QImage::Format_RGB32);
@@ -101,6 +95,29 @@ QImage decodeJpegNear(const QByteArray& bytes, const QString& name, QSize bound,
         return {};
     }
     return picture;
+}
+
+// The frame for `picture` decoded from one whose shown size is `natural`
+// (invalid: not known), placed at *placed.
+QImage frameOfDecoded(const QImage& picture, const QSize& natural, const QSize& screen,
+                      const PlacementOptions& placement, const QColor& background, QRect* placed) {
+    traceStage("decoded %dx%d of %dx%d (format %d)", picture.width(), picture.height(),
+               natural.width(), natural.height(), int(picture.format()));
+    if (natural.isValid() && picture.size() != natural) {
+        // Placement goes by the picture's own size, not the decoded one:
+        // scale the decoded pixels into the rectangle the original takes.
+        QImage frame = backgroundFrame(screen, background);
+        QPainter painter(&frame);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(*placed, picture);
+        return frame;
+    }
+    *placed = placePicture(picture.size(), screen, placement);
+    return composeFrame(picture, screen, placement, background);
+}
+
+bool isJpeg(const QString& name) {
+    return decoders::formatForExtension(decoders::lowerExtension(name)) == "jpeg";
 }
 
 } // namespace
@@ -126,25 +143,49 @@ QImage composePictureFrame(const QByteArray& bytes, const QString& name, const Q
         }
     }
     const QSize bound = natural.isValid() ? decodeBound(natural, screen, placement) : QSize();
-    const bool jpeg =
-        decoders::formatForExtension(decoders::lowerExtension(name)) == "jpeg" && bound.isValid();
-    QImage picture = jpeg ? decodeJpegNear(bytes, name, bound, error)
-                          : decoders::decodePicture(bytes, name, bound, error);
+    QImage picture;
+    if (isJpeg(name) && bound.isValid()) {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        decoders::limitDecoderAllocations();
+        QImageReader reader(&buffer, "jpeg");
+        reader.setAutoTransform(true);
+        picture = decodeJpegNear(reader, reader.size(), bound, name, error);
+    } else {
+        picture = decoders::decodePicture(bytes, name, bound, error);
+    }
     if (picture.isNull())
         return {};
-    traceStage("decoded %dx%d of %dx%d (format %d)", picture.width(), picture.height(),
-               natural.width(), natural.height(), int(picture.format()));
-    if (natural.isValid() && picture.size() != natural) {
-        // Placement goes by the picture's own size, not the decoded one:
-        // scale the decoded pixels into the rectangle the original takes.
-        QImage frame = backgroundFrame(screen, background);
-        QPainter painter(&frame);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(*placed, picture);
-        return frame;
-    }
-    *placed = placePicture(picture.size(), screen, placement);
-    return composeFrame(picture, screen, placement, background);
+    return frameOfDecoded(picture, natural, screen, placement, background, placed);
+}
+
+QImage composeStreamedJpeg(QIODevice& in, const QString& name, const QSize& screen,
+                           const PlacementOptions& placement, const QColor& background,
+                           QRect* placed) {
+    if (!isJpeg(name))
+        return {};
+    decoders::limitDecoderAllocations();
+    QImageReader reader(&in, "jpeg");
+    reader.setAutoTransform(true);
+    const QSize stored = reader.size();
+    if (stored.isEmpty())
+        return {};
+    const bool turned = reader.transformation() & QImageIOHandler::TransformationRotate90;
+    const QSize natural = turned ? stored.transposed() : stored;
+    QRect unused;
+    if (!placed)
+        placed = &unused;
+    *placed = placePicture(natural, screen, placement);
+    // Only the part on screen of a picture shown at its own size: that
+    // reading wants the whole content.
+    if (placed->size() == natural && !QRect(QPoint(0, 0), screen).contains(*placed))
+        return {};
+    const QImage picture =
+        decodeJpegNear(reader, stored, decodeBound(natural, screen, placement), name, nullptr);
+    if (picture.isNull())
+        return {};
+    return frameOfDecoded(picture, natural, screen, placement, background, placed);
 }
 
 QImage messageFrame(const QSize& screen, const QColor& background, const QString& text,

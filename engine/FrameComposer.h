@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QIODevice>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -18,6 +19,15 @@ namespace parvell::engine {
 QImage composePictureFrame(const QByteArray& bytes, const QString& name, const QSize& screen,
                            const PlacementOptions& placement, const QColor& background,
                            QString* error = nullptr, QRect* placed = nullptr);
+
+// The same for a JPEG read as it comes from `in`, so that decoding goes
+// along with inflating. Null when the picture is no JPEG, cannot be
+// decoded this way, or is shown at its own size past the screen (that
+// wants the whole content): composePictureFrame on the whole content then
+// gives the frame or the reason.
+QImage composeStreamedJpeg(QIODevice& in, const QString& name, const QSize& screen,
+                           const PlacementOptions& placement, const QColor& background,
+                           QRect* placed = nullptr);
 
 // The frame for an already decoded picture.
 QImage composeFrame(const QImage& picture, const QSize& screen, const PlacementOptions& placement,

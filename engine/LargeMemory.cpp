@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <new>
 
 namespace parvell::engine {
@@ -62,8 +61,7 @@ QImage largeImage(QSize size, QImage::Format format) {
                   rowBytes, format, unmapImage, owned);
 }
 
-LargeBytes::LargeBytes(qint64 capacity) : m_capacity(std::max<qint64>(0, capacity)) {
-    const auto bytes = std::size_t(m_capacity);
+LargeBuffer::LargeBuffer(std::size_t bytes) : m_size(bytes) {
     if (bytes >= kLargeBytes) {
         const Mapping mapping = mapLarge(bytes);
         if (mapping.at) {
@@ -74,26 +72,13 @@ LargeBytes::LargeBytes(qint64 capacity) : m_capacity(std::max<qint64>(0, capacit
     }
     if (!m_data)
         m_data = new char[std::max<std::size_t>(1, bytes)];
-    open(QIODevice::WriteOnly);
 }
 
-LargeBytes::~LargeBytes() {
+LargeBuffer::~LargeBuffer() {
     if (m_mapping)
         munmap(m_mapping, m_mappedBytes);
     else
         delete[] m_data;
-}
-
-QByteArray LargeBytes::bytes() const {
-    return QByteArray::fromRawData(m_data, m_size);
-}
-
-qint64 LargeBytes::writeData(const char* data, qint64 size) {
-    if (size < 0 || size > m_capacity - m_size)
-        return -1;
-    std::memcpy(m_data + m_size, data, std::size_t(size));
-    m_size += size;
-    return size;
 }
 
 } // namespace parvell::engine

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QByteArray>
-#include <QIODevice>
 #include <QImage>
 #include <QSize>
 
@@ -18,29 +16,22 @@ namespace parvell::engine {
 // An image of `size` in `format`, its pixels uninitialised.
 QImage largeImage(QSize size, QImage::Format format);
 
-// A buffer of fixed capacity for a picture's file content, written like a
-// device and read as a QByteArray that does not copy it.
-class LargeBytes : public QIODevice {
+// `bytes` of uninitialised memory, gone with the object.
+class LargeBuffer {
 public:
-    explicit LargeBytes(qint64 capacity);
-    ~LargeBytes() override;
-    LargeBytes(const LargeBytes&) = delete;
-    LargeBytes& operator=(const LargeBytes&) = delete;
+    explicit LargeBuffer(std::size_t bytes);
+    ~LargeBuffer();
+    LargeBuffer(const LargeBuffer&) = delete;
+    LargeBuffer& operator=(const LargeBuffer&) = delete;
 
-    // What was written; valid while this lives.
-    QByteArray bytes() const;
-    bool isSequential() const override { return true; }
-
-protected:
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char* data, qint64 size) override;
+    char* data() const { return m_data; }
+    std::size_t size() const { return m_size; }
 
 private:
     char* m_data = nullptr;
     void* m_mapping = nullptr; // null: m_data came from new[]
     std::size_t m_mappedBytes = 0;
-    qint64 m_capacity = 0;
-    qint64 m_size = 0;
+    std::size_t m_size = 0;
 };
 
 } // namespace parvell::engine

@@ -5,10 +5,12 @@
 
 #include "CaptionImage.h"
 #include "FrameComposer.h"
-#include "LargeMemory.h"
+#include "PictureContent.h"
 #include "StartTrace.h"
 
 #include <decoders/PictureDecoder.h>
+
+#include <QThread>
 
 namespace parvell::engine {
 
@@ -28,19 +30,37 @@ void PictureLoader::load(int token, int picture, QSize framePixels) {
     QString error;
     Slide slide;
     {
-        LargeBytes content(info.size);
-        try {
-            // Checks size and CRC of this entry, so a damaged one never
-            // reaches a decoder.
-            m_show->archive->readEntryTo(entry, info, content);
-        } catch (const std::exception& e) {
-            emit failed(token, QString::fromUtf8(e.what()));
+        PictureContent content(info.size);
+        // Reading checks size and CRC of the entry; until it is done, a
+        // decoder may already read what came (a JPEG decodes along), but
+        // nothing of a damaged entry is shown.
+        const std::unique_ptr<QThread> reading(QThread::create([&] {
+            QString why;
+            try {
+                m_show->archive->readEntryTo(entry, info, content.sink());
+            } catch (const std::exception& e) {
+                why = QString::fromUtf8(e.what());
+                if (why.isEmpty())
+                    why = QStringLiteral("%1: cannot be read").arg(info.name);
+            }
+            traceStage("picture %d read, %lld bytes", picture,
+                       static_cast<long long>(content.bytes().size()));
+            content.finish(why);
+        }));
+        reading->start();
+        const std::unique_ptr<QIODevice> stream = content.stream();
+        slide.frame = composeStreamedJpeg(*stream, info.name, framePixels, m_show->placement,
+                                          m_show->background, &slide.placed);
+        const bool whole = content.waitUntilFinished();
+        reading->wait();
+        if (!whole) {
+            emit failed(token, content.error());
             return;
         }
-        const QByteArray bytes = content.bytes();
-        traceStage("picture %d read, %lld bytes", picture, static_cast<long long>(bytes.size()));
-        slide.frame = composePictureFrame(bytes, info.name, framePixels, m_show->placement,
-                                          m_show->background, &error, &slide.placed);
+        if (slide.frame.isNull())
+            slide.frame =
+                composePictureFrame(content.bytes(), info.name, framePixels, m_show->placement,
+                                    m_show->background, &error, &slide.placed);
     }
     const QImage& frame = slide.frame;
     if (frame.isNull()) {

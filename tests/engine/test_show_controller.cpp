@@ -5,6 +5,7 @@
 
 #include "support/Sandbox.h"
 
+#include <archive/ArchiveReader.h>
 #include <archive/ZLIBArchive.h>
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
@@ -136,6 +138,50 @@ TEST(ShowController, SkipsPicturesThatCannotBeDecodedAndGoesRound) {
     controller.start();
     ASSERT_TRUE(reaches([&] { return surface.frames.size() >= 4; }));
     EXPECT_EQ(surface.colours().mid(0, 4), (QList<QColor>{kRed, kGreen, kRed, kGreen}));
+}
+
+// A JPEG decodes while it is still being read; one whose stored bytes
+// turn out damaged is passed over all the same, never shown.
+TEST(ShowController, NeverShowsAPictureWhoseStoredBytesAreDamaged) {
+    const QString dir = freshDir("damaged");
+    QStringList files;
+    for (const auto& [name, colour] :
+         {std::pair{"red.jpg", kRed}, {"green.jpg", kGreen}, {"blue.jpg", kBlue}}) {
+        QImage img(320, 240, QImage::Format_RGB32);
+        img.fill(colour);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        img.save(&buffer, "jpg", 90);
+        files << dir + "/" + name;
+        writeFile(files.last(), bytes);
+    }
+    TZLBArchive archive;
+    archive.CreateArchive(dir + "/show.scr");
+    archive.AddFiles(files);
+    archive.CloseArchive();
+    {
+        // A byte in the middle of the red picture's stored bytes.
+        const parvell::ArchiveReader reader(dir + "/show.scr");
+        const parvell::ArchiveEntryInfo& red = reader.entries().at(reader.indexOf("red.jpg"));
+        QFile file(dir + "/show.scr");
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek(red.offset + red.storedSize / 2));
+        char byte = 0;
+        ASSERT_TRUE(file.getChar(&byte));
+        ASSERT_TRUE(file.seek(red.offset + red.storedSize / 2));
+        ASSERT_TRUE(file.putChar(char(byte ^ 0x10)));
+    }
+    auto show = std::make_shared<ShowSource>(openShow(dir + "/show.scr"));
+    show->showSeconds = 1;
+    show->placement = {};
+    show->placement.stretch = true;
+    RecordingSurface surface;
+    ShowController controller(show, &surface);
+    controller.start();
+    ASSERT_TRUE(reaches([&] { return surface.frames.size() >= 3; }));
+    for (const QColor& c : surface.colours())
+        EXPECT_LT(c.red(), 60) << c.name().toStdString();
 }
 
 struct NothingToChangeCase {
