@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <new>
 
 namespace parvell::engine {
 
@@ -13,33 +12,8 @@ namespace {
 // Below this, ordinary memory: a huge page is 2 MiB.
 constexpr std::size_t kLargeBytes = std::size_t(2) << 20;
 
-struct Mapping {
-    void* at = nullptr;
-    std::size_t bytes = 0;
-};
-
-// One extra huge page's worth, so that the aligned middle of the mapping
-// holds whole huge pages wherever the kernel puts it.
-Mapping mapLarge(std::size_t bytes) {
-    const std::size_t length = bytes + kLargeBytes;
-    void* at = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (at == MAP_FAILED)
-        return {};
-#ifdef MADV_HUGEPAGE
-    madvise(at, length, MADV_HUGEPAGE);
-#endif
-    return {at, length};
-}
-
-void unmapImage(void* info) {
-    auto* mapping = static_cast<Mapping*>(info);
-    munmap(mapping->at, mapping->bytes);
-    delete mapping;
-}
-
-char* alignedStart(void* at) {
-    const auto address = reinterpret_cast<std::uintptr_t>(at);
-    return reinterpret_cast<char*>((address + kLargeBytes - 1) & ~(kLargeBytes - 1));
+void deleteBuffer(void* buffer) {
+    delete static_cast<LargeBuffer*>(buffer);
 }
 
 } // namespace
@@ -53,21 +27,26 @@ QImage largeImage(QSize size, QImage::Format format) {
     const std::size_t bytes = std::size_t(rowBytes) * std::size_t(size.height());
     if (bytes < kLargeBytes)
         return QImage(size, format);
-    const Mapping mapping = mapLarge(bytes);
-    if (!mapping.at)
-        return QImage(size, format);
-    auto* owned = new Mapping(mapping);
-    return QImage(reinterpret_cast<uchar*>(alignedStart(mapping.at)), size.width(), size.height(),
-                  rowBytes, format, unmapImage, owned);
+    auto* buffer = new LargeBuffer(bytes);
+    return QImage(reinterpret_cast<uchar*>(buffer->data()), size.width(), size.height(), rowBytes,
+                  format, deleteBuffer, buffer);
 }
 
 LargeBuffer::LargeBuffer(std::size_t bytes) : m_size(bytes) {
     if (bytes >= kLargeBytes) {
-        const Mapping mapping = mapLarge(bytes);
-        if (mapping.at) {
-            m_data = alignedStart(mapping.at);
-            m_mapping = mapping.at;
-            m_mappedBytes = mapping.bytes;
+        // One huge page more, so that the aligned middle of the mapping
+        // holds whole huge pages wherever the kernel puts it.
+        const std::size_t length = bytes + kLargeBytes;
+        void* at =
+            mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (at != MAP_FAILED) {
+#ifdef MADV_HUGEPAGE
+            madvise(at, length, MADV_HUGEPAGE);
+#endif
+            const auto address = reinterpret_cast<std::uintptr_t>(at);
+            m_data = reinterpret_cast<char*>((address + kLargeBytes - 1) & ~(kLargeBytes - 1));
+            m_mapping = at;
+            m_mappedBytes = length;
         }
     }
     if (!m_data)

@@ -128,25 +128,27 @@ echo "== Launch (\"wine FILE /s\") to first picture on screen, 1280x720"
 report_start "one picture" "$work/one.scr"
 report_start "${#big[@]} pictures" "$work/big.scr"
 
+# run_traced SCREENSAVER TRACE: runs the show for fps_seconds with its trace
+# written to TRACE, then ends it with a key.
+run_traced() {
+  PARVELL_ENGINE_TRACE="$2" wine "$1" /s >/dev/null 2>&1 &
+  local pid=$!
+  sleep "$fps_seconds"
+  xdotool key a
+  wait "$pid" || true
+}
+
 echo
 echo "== Frames per second during transitions at 1280x720, random effects for ${fps_seconds} s"
 trace="$work/fps.txt"
-PARVELL_ENGINE_TRACE="$trace" wine "$work/fps.scr" /s >/dev/null 2>&1 &
-pid=$!
-sleep "$fps_seconds"
-xdotool key a
-wait "$pid" || true
+run_traced "$work/fps.scr" "$trace"
 grep -m1 -e '^opengl after' -e '^opengl vsync' -e '^no opengl' "$trace" | sed 's/^/  context: /'
 python3 "$here/bench/wine/fps_by_family.py" "$trace"
 
 echo
 echo "== Frames per second of pan and zoom while pictures are held, 1280x720, for ${fps_seconds} s"
 trace="$work/panzoom.txt"
-PARVELL_ENGINE_TRACE="$trace" wine "$work/panzoom.scr" /s >/dev/null 2>&1 &
-pid=$!
-sleep "$fps_seconds"
-xdotool key a
-wait "$pid" || true
+run_traced "$work/panzoom.scr" "$trace"
 awk '/^hold [0-9]+ frames in [0-9]+ ms/ { frames += $2; ms += $5; n++ }
      END { if (ms > 0) printf "  %.1f fps over %d holds (%d frames in %d ms)\n", frames * 1000 / ms, n, frames, ms;
            else print "  no hold was traced" }' "$trace"

@@ -32,6 +32,13 @@ const QColor kGreen(20, 150, 60);
 constexpr int kScreenWidth = 1920;
 constexpr int kScreenHeight = 1080;
 
+// A picture of one colour.
+QImage filled(const QSize& size, const QColor& colour) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
 TProjectOptions options(int showSpeed = 60, int transition = 129) {
     TProjectOptions o;
     o.Center = true;
@@ -126,8 +133,7 @@ TEST_P(WinePlacement, FirstPictureLandsWhereTheOptionsSay) {
     o.AutoSize = c.autoSize;
     o.Stretch = c.stretch;
     o.KeepAspect = c.keepAspect;
-    QImage red(c.picture, QImage::Format_RGB32);
-    red.fill(kRed);
+    QImage red = filled(c.picture, kRed);
     const QString show = buildWindowsScreensaver({encoded("red.png", red)}, o);
     ASSERT_TRUE(startShow(show));
 
@@ -175,8 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(WineEngineTest, FillCoversTheScreenCroppingBothSidesEvenly) {
     // 4:1, left half red, right half blue: filled, 4320x1080 centred, so
     // every edge is picture and the halves meet in the middle of the screen.
-    QImage wide(400, 100, QImage::Format_RGB32);
-    wide.fill(kBlue);
+    QImage wide = filled({400, 100}, kBlue);
     QPainter(&wide).fillRect(0, 0, 200, 100, kRed);
     const QString show = buildWindowsScreensaver({encoded("wide.png", wide)}, options(), "Fill=1");
     ASSERT_TRUE(startShow(show));
@@ -206,8 +211,7 @@ int pointsWhere(const QImage& image, const QRect& area, int step,
 TEST_F(WineEngineTest, NameCaptionIsLegibleInTheBottomRightCorner) {
     TProjectOptions o = options();
     o.Stretch = true;
-    QImage red(192, 108, QImage::Format_RGB32);
-    red.fill(kRed);
+    QImage red = filled({192, 108}, kRed);
     const QString show =
         buildWindowsScreensaver({encoded("Harbour at dusk.png", red)}, o, "Captions=Name");
     ASSERT_TRUE(startShow(show));
@@ -239,8 +243,7 @@ TEST_F(WineEngineTest, NameCaptionIsLegibleInTheBottomRightCorner) {
 TEST_F(WineEngineTest, DateCaptionShowsTheDateTheBuildFound) {
     TProjectOptions o = options();
     o.Stretch = true;
-    QImage red(192, 108, QImage::Format_RGB32);
-    red.fill(kRed);
+    QImage red = filled({192, 108}, kRed);
     const QString show = buildWindowsScreensaver({encoded("tree.png", red)}, o, "Captions=Date");
     ASSERT_TRUE(startShow(show));
     const QRect corner(1920 - 640, 1080 - 140, 640, 140);
@@ -259,8 +262,7 @@ TEST_F(WineEngineTest, PanZoomMovesThePictureWhileItIsHeld) {
     // many points. One picture, so nothing but the pan and zoom moves.
     TProjectOptions o = options(5, 129);
     o.Stretch = true;
-    QImage squares(960, 540, QImage::Format_RGB32);
-    squares.fill(kRed);
+    QImage squares = filled({960, 540}, kRed);
     {
         QPainter paint(&squares);
         for (int y = 0; y < 540; y += 6)
@@ -285,8 +287,7 @@ TEST_F(WineEngineTest, PanZoomMovesThePictureWhileItIsHeld) {
 TEST_F(WineEngineTest, FirstPictureFadesInFromTheBackground) {
     TProjectOptions o = options();
     o.Stretch = true;
-    QImage red(192, 108, QImage::Format_RGB32);
-    red.fill(kRed);
+    QImage red = filled({192, 108}, kRed);
     const QString show = buildWindowsScreensaver({encoded("red.png", red)}, o);
     start(show, {QStringLiteral("/s")});
     // On the way from the background to the picture: each channel the same
@@ -333,9 +334,8 @@ TEST_F(WineEngineTest, MovesToTheNextPictureThroughATransition) {
     // loaded machine still puts frames of it on screen; the first effect.
     TProjectOptions o = options(6, 0);
     o.Stretch = true;
-    QImage red(192, 108, QImage::Format_RGB32), blue(192, 108, QImage::Format_RGB32);
-    red.fill(kRed);
-    blue.fill(kBlue);
+    const QImage red = filled({192, 108}, kRed);
+    const QImage blue = filled({192, 108}, kBlue);
     const QString show =
         buildWindowsScreensaver({encoded("red.png", red), encoded("blue.png", blue)}, o);
     ASSERT_TRUE(startShow(show));
@@ -369,8 +369,7 @@ struct InputCase {
 class WineInput : public WineEngineTest, public ::testing::WithParamInterface<InputCase> {};
 
 TEST_P(WineInput, EndsTheShowWithStatusZero) {
-    QImage red(64, 48, QImage::Format_RGB32);
-    red.fill(kRed);
+    QImage red = filled({64, 48}, kRed);
     const QString show = buildWindowsScreensaver({encoded("red.png", red)}, options());
     ASSERT_TRUE(startShow(show));
     // A nudge of the mouse by a pixel or two is no reason to stop.
@@ -402,9 +401,8 @@ struct DamageCase {
 class WineDamage : public WineEngineTest, public ::testing::WithParamInterface<DamageCase> {};
 
 TEST_P(WineDamage, SaysWhyAndEndsWithStatusOne) {
-    QImage red(64, 48, QImage::Format_RGB32), blue(64, 48, QImage::Format_RGB32);
-    red.fill(kRed);
-    blue.fill(kBlue);
+    const QImage red = filled({64, 48}, kRed);
+    const QImage blue = filled({64, 48}, kBlue);
     const QString good = buildWindowsScreensaver(
         {encoded("red.png", red), encoded("blue.png", blue)}, options(3, 0));
     const parvell::ArchiveReader reader(good);
@@ -508,8 +506,7 @@ class WineDecodes : public WineEngineTest, public ::testing::WithParamInterface<
 
 TEST_P(WineDecodes, PictureIsShown) {
     const DecodedCase& c = GetParam();
-    QImage image(64, 48, QImage::Format_RGB32);
-    image.fill(c.color);
+    QImage image = filled({64, 48}, c.color);
     const FixturePicture picture = encoded(c.file, image);
     ASSERT_FALSE(picture.bytes.isEmpty()) << "Qt cannot write " << c.file;
     const QString show = buildWindowsScreensaver({picture}, options());
@@ -548,8 +545,7 @@ TEST_F(WineEngineTest, MetafileIsDrawnAtItsOwnSize) {
 class WineSettings : public WineEngineTest, public ::testing::WithParamInterface<QStringList> {};
 
 TEST_P(WineSettings, SaysThereAreNoneAndEndsWhenAnswered) {
-    QImage red(64, 48, QImage::Format_RGB32);
-    red.fill(kRed);
+    QImage red = filled({64, 48}, kRed);
     const QString show = buildWindowsScreensaver({encoded("red.png", red)}, options());
     start(show, GetParam());
     ASSERT_TRUE(waitForTrace(trace, "settings", &engine));
@@ -585,8 +581,7 @@ INSTANTIATE_TEST_SUITE_P(Arguments, WineSettings,
 TEST_F(WineEngineTest, PreviewTakesItsParentsSizeAndGoesWithIt) {
     if (!QFile::exists(previewParentFile()))
         GTEST_SKIP() << "wine-preview-parent.exe was not built";
-    QImage red(64, 48, QImage::Format_RGB32);
-    red.fill(kRed);
+    QImage red = filled({64, 48}, kRed);
     const QString show = buildWindowsScreensaver({encoded("red.png", red)}, options());
     const QString windowsPath = "Z:" + QDir::toNativeSeparators(show).replace('/', '\\');
     // The parent starts the engine with "/p HWND" and closes after 8 s.
