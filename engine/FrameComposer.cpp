@@ -27,21 +27,32 @@ QImage backgroundFrame(const QSize& screen, const QColor& background) {
     return frame;
 }
 
+// Draws `picture` into `target` of `frame`. A painter's smooth transform
+// samples only the nearest source pixels, so shrinking fine detail with
+// it aliases into stripes and moiré; shrinking goes through Qt's
+// area-averaging scaler instead. Enlarging and copying stay with the
+// painter.
+void drawPlaced(QImage& frame, const QRect& target, const QImage& picture) {
+    QPainter painter(&frame);
+    if (target.size() == picture.size()) {
+        painter.drawImage(target.topLeft(), picture);
+    } else if (target.width() < picture.width() || target.height() < picture.height()) {
+        painter.drawImage(target.topLeft(), picture.scaled(target.size(), Qt::IgnoreAspectRatio,
+                                                           Qt::SmoothTransformation));
+    } else {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(target, picture);
+    }
+}
+
 } // namespace
 
 QImage composeFrame(const QImage& picture, const QSize& screen, const PlacementOptions& placement,
                     const QColor& background) {
     QImage frame = backgroundFrame(screen, background);
     const QRect target = placePicture(picture.size(), screen, placement);
-    if (target.isEmpty())
-        return frame;
-    QPainter painter(&frame);
-    if (target.size() == picture.size()) {
-        painter.drawImage(target.topLeft(), picture);
-    } else {
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(target, picture);
-    }
+    if (!target.isEmpty())
+        drawPlaced(frame, target, picture);
     return frame;
 }
 
@@ -74,17 +85,22 @@ QImage decodeVisiblePart(const QByteArray& bytes, const QString& name, const QRe
 // fractions that still covers what the screen shows of it (`bound`), into
 // memory of our own, and the rest of the way is made as it is drawn. The
 // decoded pixels are then fewer than twice those shown in either
-// direction. `reader` has read the header: `stored` is the size before
-// any EXIF turn. Null, with *error set, when it cannot be decoded.
+// direction. An empty `bound` means the screen needs every pixel: the
+// picture is decoded whole. `reader` has read the header: `stored` is the
+// size before any EXIF turn. Null, with *error set, when it cannot be
+// decoded.
 QImage decodeJpegNear(QImageReader& reader, QSize stored, QSize bound, const QString& name,
                       QString* error) {
-    if (reader.transformation() & QImageIOHandler::TransformationRotate90)
-        bound.transpose(); // it is scaled before it is turned
-    const QSize shown = stored.scaled(bound, Qt::KeepAspectRatio).boundedTo(stored);
     int d = 1;
-    while (d < 8 && stored.width() % (2 * d) == 0 && stored.height() % (2 * d) == 0 &&
-           stored.width() / (2 * d) >= shown.width() && stored.height() / (2 * d) >= shown.height())
-        d *= 2;
+    if (!bound.isEmpty()) {
+        if (reader.transformation() & QImageIOHandler::TransformationRotate90)
+            bound.transpose(); // it is scaled before it is turned
+        const QSize shown = stored.scaled(bound, Qt::KeepAspectRatio).boundedTo(stored);
+        while (d < 8 && stored.width() % (2 * d) == 0 && stored.height() % (2 * d) == 0 &&
+               stored.width() / (2 * d) >= shown.width() &&
+               stored.height() / (2 * d) >= shown.height())
+            d *= 2;
+    }
     const QSize decoded = stored / d;
     if (d > 1)
         reader.setScaledSize(decoded);
@@ -107,9 +123,7 @@ QImage frameOfDecoded(const QImage& picture, const QSize& natural, const QSize& 
         // Placement goes by the picture's own size, not the decoded one:
         // scale the decoded pixels into the rectangle the original takes.
         QImage frame = backgroundFrame(screen, background);
-        QPainter painter(&frame);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(*placed, picture);
+        drawPlaced(frame, *placed, picture);
         return frame;
     }
     *placed = placePicture(picture.size(), screen, placement);

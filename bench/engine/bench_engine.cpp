@@ -1,17 +1,23 @@
 // Prints the engine's figures. Needs an X display with GLX at 1920x1080.
-//   bench_engine [startup|first[:RUNS]|fps|raw|rawfamilies|memory|longrun[:CHANGES]|hostile]...
+//   bench_engine [startup|first[:RUNS]|fps|raw|rawfamilies|memory|longrun[:CHANGES]|hostile|
+//                 sharpness]...
 // (startup, fps and memory when none is named)
 //   startup      start to first picture and key press to exit, 500 MB show
 //   first[:RUNS] start to first picture, median and spread over RUNS (7)
 //                runs, for a 24-megapixel JPEG first and a small one, with
 //                the engine's own breakdown of where the time went
 //   fps          frames per second of each effect family, in a window
+//   sharpness    how sharp held pictures are on screen (PSNR against the
+//                picture placed by Qt's smooth scaler), for each kind of
+//                picture and placement
 
 #include "engine/GlSlideWindow.h"
 #include "engine/TransitionRenderer.h"
 #include "engine/Transitions.h"
 #include "showcore/EffectTable.h"
 
+#include "BenchShow.h"
+#include "BenchSharpness.h"
 #include "HostileShow.h"
 
 #include <project/BuildScreensaver.h>
@@ -48,14 +54,11 @@
 #include <vector>
 
 using namespace parvell::engine;
+using namespace parvell::bench;
 
 namespace {
 
 const QSize kLarge(6000, 4000); // 24 megapixels
-
-QString engineFile() {
-    return QStringLiteral(PARVELL_BIN_DIR "/stub.bin");
-}
 
 QByteArray jpegOf(const QImage& image, int quality) {
     QByteArray bytes;
@@ -91,30 +94,6 @@ qint64 startWithStats(QProcess& engine, const QString& file) {
     engine.start(file, {"/s"});
     engine.waitForStarted();
     return engine.processId();
-}
-
-QString buildShow(const QString& dir, const QList<QByteArray>& jpegs, int count,
-                  const TProjectOptions& options) {
-    QStringList paths;
-    QDir().mkpath(dir + "/pictures");
-    for (int i = 0; i < count; ++i) {
-        const QString path =
-            QStringLiteral("%1/pictures/picture%2.jpg").arg(dir).arg(i, 4, 10, QLatin1Char('0'));
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write(jpegs.at(i % jpegs.size()));
-        paths << path;
-    }
-    TBuildRequest request;
-    request.ProjectFileName = dir + "/show.pvpr";
-    WriteProjectFile(request.ProjectFileName, paths, options);
-    request.Paths = paths;
-    request.StubFileName = engineFile();
-    request.OutputName = dir + "/show.scr";
-    const TBuildResult result = BuildScreensaver(request);
-    for (const QString& p : paths)
-        QFile::remove(p);
-    return result.OutputFileName;
 }
 
 struct StartAndQuit {
@@ -695,6 +674,8 @@ int main(int argc, char** argv) {
                          part.section(':', 1).isEmpty() ? 1000 : part.section(':', 1).toInt());
         else if (part == "hostile")
             benchHostile(dir.path());
+        else if (part == "sharpness")
+            benchSharpness(dir.path());
         std::fflush(stdout);
     }
     return 0;

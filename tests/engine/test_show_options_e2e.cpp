@@ -1,5 +1,8 @@
-#include "PrivateDisplay.h"
+#include "support/PrivateDisplay.h"
 #include "ScreensaverFixture.h"
+
+#include <fitting/FitPictures.h>
+#include <pictures/DetailPicture.h>
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -268,5 +271,52 @@ TEST_F(ShowOptionsEndToEnd, TheFirstPictureFadesInFromTheBackground) {
     EXPECT_TRUE(std::is_sorted(fades.begin(), fades.end())) << trace.toStdString();
     EXPECT_DOUBLE_EQ(fades.back(), 1.0) << trace.toStdString();
 }
+
+struct SharpCase {
+    const char* name;
+    QSize picture;
+    bool png;
+    QRect placed; // on the 1920x1080 screen
+    bool stretch;
+    int cell = 1; // the pixels of its finest stripes
+};
+
+class HeldSharpness : public ShowOptionsEndToEnd, public ::testing::WithParamInterface<SharpCase> {};
+
+// What the viewer sees of a held picture, against the picture's own full
+// decode placed by Qt's smooth scaler: a picture the screen needs whole is
+// shown pixel for pixel, never decoded smaller and enlarged again.
+TEST_P(HeldSharpness, TheHeldPictureIsAsSharpAsThePictureAllows) {
+    const SharpCase& c = GetParam();
+    const QByteArray bytes = encoded(detailedPicture(c.picture, c.cell), c.png ? "png" : "jpeg",
+                                     c.png ? -1 : 95);
+    TProjectOptions o = baseOptions();
+    o.Center = o.KeepAspect = true;
+    o.AutoSize = !c.stretch;
+    o.Stretch = c.stretch;
+    const QString file =
+        buildTestScreensaver({{c.png ? "detail.png" : "detail.jpg", bytes}}, &o);
+    ASSERT_TRUE(start(file)) << allStandardError(m_engine).toStdString();
+    const QImage reference =
+        referenceFrame(QImage::fromData(bytes), {1920, 1080}, c.placed, kGreen);
+    const QImage screen = m_display.grab();
+    EXPECT_GT(psnr(screen, reference, c.placed), 35.0);
+    // And nothing but background around it.
+    EXPECT_GT(psnr(screen, reference), 35.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, HeldSharpness,
+    ::testing::Values(
+        SharpCase{"screen_sized_jpeg", {1920, 1080}, false, {0, 0, 1920, 1080}, false},
+        SharpCase{"small_jpeg_at_its_size", {640, 480}, false, {640, 300, 640, 480}, false},
+        // As fitting to this screen stores a 3:2 photograph.
+        SharpCase{"fitted_jpeg", {1620, 1080}, false, {150, 0, 1620, 1080}, false},
+        SharpCase{"small_jpeg_stretched", {640, 480}, false, {240, 0, 1440, 1080}, true},
+        // Stripes of 4 pixels, 1.4 on screen: detail finer than the
+        // screen's pixels no scaler can show.
+        SharpCase{"large_jpeg_shrunk", {4000, 3000}, false, {240, 0, 1440, 1080}, false, 4},
+        SharpCase{"png", {1920, 1080}, true, {0, 0, 1920, 1080}, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

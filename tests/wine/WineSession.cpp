@@ -1,6 +1,6 @@
 #include "WineSession.h"
 
-#include "engine/PrivateDisplay.h"
+#include "support/PrivateDisplay.h"
 #include "support/Sandbox.h"
 
 #include <QDeadlineTimer>

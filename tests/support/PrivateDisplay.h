@@ -12,14 +12,21 @@ struct xcb_connection_t;
 namespace parvell::test {
 
 // An X server of this test's own (Xvfb at 1920x1080 with GLX), so that
-// tests running side by side never see each other's windows on screen.
+// tests running side by side never see each other's windows on screen,
+// focus or pointer. Xvfb picks a free display number itself; the server
+// ends with this object, and also when the test process dies, so a crashed
+// test leaves no server behind. It can be made before any Qt object exists.
 class PrivateDisplay {
 public:
     PrivateDisplay();
     ~PrivateDisplay();
+    PrivateDisplay(const PrivateDisplay&) = delete;
+    PrivateDisplay& operator=(const PrivateDisplay&) = delete;
 
     bool ok() const { return m_connection != nullptr; }
     QString name() const { return m_name; } // such as ":42"
+    // Why the server is not there, when it is not.
+    QString failure() const { return m_failure; }
 
     // The environment for a program that is to use this display.
     QProcessEnvironment environment() const;
@@ -41,8 +48,11 @@ public:
     QByteArray xdotool(const QStringList& args) const;
 
 private:
-    QProcess m_server;
+    bool startServer();
+
+    long m_server = 0; // the process id of Xvfb
     QString m_name;
+    QString m_failure;
     xcb_connection_t* m_connection = nullptr;
 };
 
