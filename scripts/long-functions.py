@@ -1,40 +1,82 @@
 #!/usr/bin/env python3
-"""Lists the longest functions of the program's sources (not tests).
+"""Lists the longest functions of the program's sources (not tests, benchmarks or fuzzers).
 
 A rough reading that fits this tree's style: a function starts at a line
 that begins in column 0 with a name and a "(" and whose signature ends with
-"{" within a few lines, and ends at the next "}" in column 0. Data tables are named and can be told
-apart by eye.
+"{" within a few lines; it ends where that brace is closed. A function on
+one line counts as one line. Data tables are named and can be told apart
+by eye.
     scripts/long-functions.py [COUNT]
 """
 import pathlib
 import re
 import sys
 
-FOLDERS = ["archive", "project", "decoders", "widgets", "wizard", "viewer", "cli", "app", "engine"]
 root = pathlib.Path(__file__).resolve().parent.parent
+# Every library folder: the top-level folders the build adds, less those
+# that hold no part of the program.
+NOT_PROGRAM = {"tests", "bench", "fuzz", "cmake", "scripts", "docs", "data", "demo"}
+folders = sorted(
+    p.name
+    for p in root.iterdir()
+    if p.is_dir() and (p / "CMakeLists.txt").exists() and p.name not in NOT_PROGRAM
+)
+
+
+def strip_literals(line):
+    """The line without string and character literals and // comments, whose
+    braces are not code."""
+    line = re.sub(r'"(\\.|[^"\\])*"', '""', line)
+    line = re.sub(r"'(\\.|[^'\\])*'", "''", line)
+    return line.split("//", 1)[0]
+
+
+def functions(lines):
+    """(first line index, last line index) of each function."""
+    i = 0
+    while i < len(lines):
+        line = lines[i]
+        opens = (
+            re.match(r"^[A-Za-z_~].*\(", line)
+            and not line.rstrip().endswith(";")
+            and not re.match(r"^(namespace|struct|class|enum|using|typedef|return)\b", line)
+        )
+        if not opens:
+            i += 1
+            continue
+        # The signature runs until its body's brace, within a few lines.
+        j = i
+        while j < len(lines) and j - i <= 6 and "{" not in strip_literals(lines[j]):
+            # A declaration, or a macro line such as Q_IMPORT_PLUGIN(...)
+            # that the next blank line shows is no signature.
+            nxt = lines[j + 1] if j + 1 < len(lines) else ""
+            if lines[j].rstrip().endswith(";") or not nxt.strip() or nxt.startswith(("#", "namespace")):
+                j = len(lines)
+                break
+            j += 1
+        if j >= len(lines) or j - i > 6 or "{" not in strip_literals(lines[j]):
+            i += 1
+            continue
+        depth = 0
+        k = j
+        while k < len(lines):
+            code = strip_literals(lines[k])
+            depth += code.count("{") - code.count("}")
+            if depth <= 0 and "}" in code:
+                break
+            k += 1
+        yield i, min(k, len(lines) - 1)
+        i = k + 1
+
+
 found = []
-for folder in FOLDERS:
-    for path in sorted((root / folder).glob("*.cpp")):
+for folder in folders:
+    for path in sorted((root / folder).rglob("*.cpp")):
         lines = path.read_text(encoding="utf-8").splitlines()
-        start = None
-        signature = None  # first line of a signature that spans lines
-        for i, line in enumerate(lines):
-            if start is None:
-                opens = re.match(r"^[A-Za-z_~].*\(", line) and not line.rstrip().endswith(";") and \
-                    not re.match(r"^(namespace|struct|class|enum|using|typedef|return)\b", line)
-                if signature is None and opens:
-                    signature = i
-                if signature is not None:
-                    if line.rstrip().endswith("{"):
-                        start = (signature, lines[signature].strip())
-                        signature = None
-                    elif line.rstrip().endswith(";") or i - signature > 6:
-                        signature = None
-            elif line.startswith("}"):
-                length = i - start[0] + 1
-                found.append((length, f"{path.relative_to(root)}:{start[0] + 1}", start[1][:90]))
-                start = None
-found.sort(reverse=True)
+        for first, last in functions(lines):
+            found.append(
+                (last - first + 1, f"{path.relative_to(root)}:{first + 1}", lines[first].strip()[:90])
+            )
+found.sort(key=lambda f: (-f[0], f[1]))
 for length, where, head in found[: int(sys.argv[1]) if len(sys.argv) > 1 else 15]:
     print(f"{length:4d}  {where}  {head}")

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QBuffer>
 
 using namespace parvell::engine;
@@ -46,6 +48,11 @@ struct SharpCase {
 // Every way a picture reaches the screen keeps what detail the screen can
 // show: a picture that needs no shrinking is shown pixel for pixel, and
 // one that is scaled is as sharp as a good scaler makes it.
+// Names the case in listings, rather than its bytes.
+void PrintTo(const SharpCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class Sharpness : public ::testing::TestWithParam<SharpCase> {};
 
 TEST_P(Sharpness, TheFrameIsAsSharpAsThePictureAllows) {

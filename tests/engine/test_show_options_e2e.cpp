@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <algorithm>
 #include <vector>
 
@@ -280,6 +282,11 @@ struct SharpCase {
     bool stretch;
     int cell = 1; // the pixels of its finest stripes
 };
+
+// Names the case in listings, rather than its bytes.
+void PrintTo(const SharpCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class HeldSharpness : public ShowOptionsEndToEnd, public ::testing::WithParamInterface<SharpCase> {};
 
