@@ -1,21 +1,20 @@
 #include "Engine.h"
 
-#include "ArchiveVerifier.h"
 #include "EmbedHost.h"
-#include "FrameComposer.h"
-#include "GlSlideWindow.h"
+#include "GlCanvas.h"
 #include "InputGuard.h"
 #include "MessageWindow.h"
-#include "RasterSlideWindow.h"
-#include "ScreenPlan.h"
-#include "ShowController.h"
-#include "ShowSource.h"
-#include "StartTrace.h"
-#include "TransitionRenderer.h"
-#include "Transitions.h"
+#include "QtSlide.h"
+#include "RasterCanvas.h"
+#include "ShowScreen.h"
 
+#include <showcore/ArchiveCheck.h>
+#include <showcore/EngineTexts.h>
+#include <showcore/ShowSource.h>
+#include <showcore/Trace.h>
+
+#include <QFile>
 #include <QGuiApplication>
-#include <showcore/PanZoom.h>
 
 #include <QOpenGLContext>
 #include <QScreen>
@@ -29,16 +28,22 @@
 #include <random>
 #include <vector>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace parvell::engine {
 
 namespace {
 
-// How long a message stays when the screensaver cannot run, unless the
-// user dismisses it first.
-constexpr int kMessageMilliseconds = 4000;
+constexpr int kMessageMilliseconds = int(show::kMessageMilliseconds);
 
 // How long OpenGL's start waits for the first picture at most.
 constexpr int kProbeAnywayMs = 500;
+
+// A file name as the file system takes it.
+std::filesystem::path filePath(const QString& fileName) {
+    return std::filesystem::path(QFile::encodeName(fileName).toStdString());
+}
 
 void say(const QString& text) {
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
@@ -77,14 +82,12 @@ int failWithMessage(const EngineArgs& args, const QString& message) {
 }
 
 int runAbout(const QString& ownFile) {
-    QString text = usageText();
+    QString text = usageText() + QStringLiteral("\n\n");
     try {
-        const ShowSource show = openShow(ownFile);
-        const int n = int(show.pictures.size());
-        text += n == 1 ? QStringLiteral("\n\nThis screensaver holds one picture.")
-                       : QStringLiteral("\n\nThis screensaver holds %1 pictures.").arg(n);
+        text += QString::fromStdString(
+            show::picturesHeldText(show::openShowSource(filePath(ownFile))->pictures.size()));
     } catch (const std::exception&) {
-        text += QStringLiteral("\n\nThis file carries no slideshow.");
+        text += QString::fromUtf8(show::kNoShowText);
     }
     MessageWindow window(text, QColor(40, 44, 52));
     InputGuard guard(InputGuard::Kind::Window);
@@ -95,32 +98,24 @@ int runAbout(const QString& ownFile) {
     return QGuiApplication::exec();
 }
 
-std::unique_ptr<SlideSurface> makeSurface(bool gl, bool staged, const ShowSource& source) {
-    const QColor& background = source.background;
+std::unique_ptr<CanvasWindow> makeCanvas(bool gl, bool staged, const show::ShowSource& source) {
     if (!gl)
-        return std::make_unique<RasterSlideWindow>(background);
-    auto window = std::make_unique<GlSlideWindow>(background);
+        return std::make_unique<RasterCanvas>(qtColor(source.options.backgroundArgb()));
+    auto window = std::make_unique<GlCanvas>(qtColor(source.options.backgroundArgb()));
     if (staged)
         window->stage();
-    window->setPanZoom(source.options.panZoom, show::panZoomSpanMilliseconds(source.showSeconds));
-    if (statsWanted()) {
-        window->transitionMeasured = [](int effect, GlSlideWindow::Stats s) {
-            const double fps = s.milliseconds > 0 ? s.frames * 1000.0 / s.milliseconds : 0;
-            std::fprintf(stderr,
-                         "parvell-engine: transition \"%s\" %d frames in %lld ms, %.1f fps\n",
-                         qPrintable(transitionEffects().at(effect).name), s.frames,
-                         static_cast<long long>(s.milliseconds), fps);
-        };
-    }
     return window;
 }
 
 // Everything one run of the show is made of. Taking it down hides the
-// windows first and ends every controller before its surface.
+// windows first and ends every screen's show before its canvas.
 struct RunningShow {
-    std::shared_ptr<const ShowSource> source;
-    std::vector<std::unique_ptr<SlideSurface>> surfaces;
-    std::vector<std::unique_ptr<ShowController>> controllers;
+    std::shared_ptr<const show::ShowSource> source;
+    std::vector<std::unique_ptr<CanvasWindow>> canvases;
+    std::vector<std::unique_ptr<ShowScreen>> screens;
+    // One seed for the show: every screen shows the same pictures in the
+    // same order with the same changes, unless each is to have its own.
+    quint32 seed = std::random_device{}();
     // The engine's own business once the first frame is on screen: what
     // starts then, and the check of the whole file.
     std::function<void()> onScreen;
@@ -128,24 +123,22 @@ struct RunningShow {
 
     ~RunningShow() { takeDown(); }
     void takeDown() {
-        for (auto& s : surfaces)
-            s->window()->hide();
-        controllers.clear();
-        surfaces.clear();
+        for (auto& c : canvases)
+            c->window()->hide();
+        screens.clear();
+        canvases.clear();
     }
 };
 
 // The show at the end of our own file; null, with *message set, when there
 // is none that can be read.
-std::shared_ptr<const ShowSource> openOwnShow(const QString& ownFile, QString* message) {
+std::shared_ptr<const show::ShowSource> openOwnShow(const QString& ownFile, QString* message) {
     try {
-        return std::make_shared<const ShowSource>(openShow(ownFile));
+        return show::openShowSource(filePath(ownFile));
     } catch (const std::exception& e) {
         // The reader's words say where the file went wrong; the first half
         // says what that means to someone who only wanted the show.
-        *message = QStringLiteral("This screensaver cannot be shown: the "
-                                  "slideshow in it is missing or damaged.\n(%1)")
-                       .arg(QString::fromUtf8(e.what()));
+        *message = QString::fromStdString(show::cannotBeShownText(e.what()));
         return nullptr;
     }
 }
@@ -168,33 +161,33 @@ void sayNoOpenGl(const QString& why) {
 bool chooseOpenGl() {
     QString why;
     const bool gl = openGlUsable(&why);
-    traceStage("OpenGL probed");
+    show::trace("OpenGL probed");
     if (!gl)
         sayNoOpenGl(why);
     return gl;
 }
 
-// Full screen: one surface on every screen. Otherwise one, in a window of
+// Full screen: one canvas on every screen. Otherwise one, in a window of
 // its own or inside `host`.
-std::vector<std::unique_ptr<SlideSurface>> makeSurfaces(const EngineArgs& args, bool gl,
-                                                        bool staged, const ShowSource& source,
+std::vector<std::unique_ptr<CanvasWindow>> makeCanvases(const EngineArgs& args, bool gl,
+                                                        bool staged, const show::ShowSource& source,
                                                         InputGuard& guard, EmbedHost* host) {
-    std::vector<std::unique_ptr<SlideSurface>> surfaces;
+    std::vector<std::unique_ptr<CanvasWindow>> canvases;
     if (args.mode == EngineArgs::Mode::FullScreen) {
         for (QScreen* screen : QGuiApplication::screens()) {
-            auto surface = makeSurface(gl, staged, source);
-            QWindow* w = surface->window();
+            auto canvas = makeCanvas(gl, staged, source);
+            QWindow* w = canvas->window();
             w->setScreen(screen);
             w->setGeometry(screen->geometry());
             w->setFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
             w->setCursor(Qt::BlankCursor);
             w->installEventFilter(&guard);
-            surfaces.push_back(std::move(surface));
+            canvases.push_back(std::move(canvas));
         }
-        return surfaces;
+        return canvases;
     }
-    auto surface = makeSurface(gl, false, source);
-    QWindow* w = surface->window();
+    auto canvas = makeCanvas(gl, false, source);
+    QWindow* w = canvas->window();
     w->setTitle(QStringLiteral("Parvell slideshow"));
     if (args.mode == EngineArgs::Mode::Window) {
         w->resize(960, 540);
@@ -202,8 +195,8 @@ std::vector<std::unique_ptr<SlideSurface>> makeSurfaces(const EngineArgs& args, 
     } else {
         host->embed(w);
     }
-    surfaces.push_back(std::move(surface));
-    return surfaces;
+    canvases.push_back(std::move(canvas));
+    return canvases;
 }
 
 // Full screen, each screen's show starts before anything is on screen, so
@@ -212,54 +205,51 @@ std::vector<std::unique_ptr<SlideSurface>> makeSurfaces(const EngineArgs& args, 
 void startEarly(const EngineArgs& args, RunningShow& show) {
     if (args.mode != EngineArgs::Mode::FullScreen)
         return;
-    const quint32 seed = std::random_device{}();
     const QList<QScreen*> screens = QGuiApplication::screens();
     for (int k = 0; k < screens.size(); ++k) {
         QScreen* screen = screens[k];
-        const ScreenPlan plan =
-            planForScreen(k, seed, show.source->options.ownPicturePerScreen, show.source->random);
-        auto controller = std::make_unique<ShowController>(show.source, nullptr, plan.seed);
-        controller->skipPictures(plan.skip);
-        controller->start((QSizeF(screen->size()) * screen->devicePixelRatio()).toSize());
-        show.controllers.push_back(std::move(controller));
+        auto shown = std::make_unique<ShowScreen>(show.source, nullptr, show.seed, k);
+        shown->start((QSizeF(screen->size()) * screen->devicePixelRatio()).toSize());
+        show.screens.push_back(std::move(shown));
     }
 }
 
-// Shows every surface and gives each its show, once all are up.
+// Shows every canvas and gives each its show, once all are up.
 void startShows(const EngineArgs& args, RunningShow& show) {
-    const bool early = !show.controllers.empty();
-    for (std::size_t i = 0; i < show.surfaces.size(); ++i) {
-        SlideSurface* surface = show.surfaces[i].get();
-        QWindow* w = surface->window();
+    const bool early = !show.screens.empty();
+    for (std::size_t i = 0; i < show.canvases.size(); ++i) {
+        CanvasWindow* canvas = show.canvases[i].get();
+        QWindow* w = canvas->window();
         if (args.mode == EngineArgs::Mode::FullScreen)
             w->showFullScreen();
         else
             w->show();
-        if (early && i < show.controllers.size())
-            show.controllers[i]->attach(surface);
+        if (early && i < show.screens.size())
+            show.screens[i]->attach(canvas);
         else
-            show.controllers.push_back(std::make_unique<ShowController>(show.source, surface));
+            show.screens.push_back(
+                std::make_unique<ShowScreen>(show.source, canvas, show.seed, int(i)));
     }
     if (!early)
-        for (auto& c : show.controllers)
-            c->start();
+        for (auto& s : show.screens)
+            s->start();
 }
 
-// Makes each screen's show and surface, and shows them; `staged`, see
-// GlSlideWindow::stage.
+// Makes each screen's show and canvas, and shows them; `staged`, see
+// GlCanvas::stage.
 void beginShow(const EngineArgs& args, RunningShow& show, bool gl, bool staged, InputGuard& guard,
                EmbedHost* host) {
     startEarly(args, show);
-    show.surfaces = makeSurfaces(args, gl, staged, *show.source, guard, host);
-    traceStage("windows made");
-    show.surfaces.front()->firstFramePresented = [&show] {
+    show.canvases = makeCanvases(args, gl, staged, *show.source, guard, host);
+    show::trace("windows made");
+    show.canvases.front()->firstFramePresented = [&show] {
         if (show.onScreen)
             show.onScreen();
         if (show.firstFramePresented)
             show.firstFramePresented();
     };
     startShows(args, show);
-    traceStage("windows shown");
+    show::trace("windows shown");
 }
 
 // Full screen, whether OpenGL works is found out on a thread of its own
@@ -272,7 +262,7 @@ public:
         m_thread.reset(QThread::create([this] { m_usable = openGlUsable(&m_why); }));
         QObject::connect(m_thread.get(), &QThread::finished, &m_receiver,
                          [this, decided = std::move(decided)] {
-                             traceStage("OpenGL probed");
+                             show::trace("OpenGL probed");
                              decided(m_usable, m_why);
                          });
         // At the usual priority: on a busy machine an idle one might wait
@@ -293,55 +283,42 @@ private:
 // The check found damage: the pictures stop and every screen says so.
 void showDamage(RunningShow& show, const QString& message) {
     say(QStringLiteral("This screensaver cannot be shown: %1").arg(message));
-    for (auto& c : show.controllers)
-        c->stop();
-    for (auto& s : show.surfaces)
-        s->showFrame(messageFrame(s->framePixels(), show.source->background,
-                                  QStringLiteral("This screensaver is damaged and cannot "
-                                                 "be shown."),
-                                  s->window()->devicePixelRatio()));
+    for (auto& s : show.screens)
+        s->stopWithMessage(QString::fromUtf8(show::kDamagedWhileShowingText));
 }
 
 // Runs the show until it ends, checking the whole archive once behind its
 // back; returns the exit status.
 int runWithArchiveCheck(const EngineArgs& args, RunningShow& show, InputGuard& guard) {
-    ArchiveVerifier verifier(show.source->archive);
+    show::ArchiveCheck check(show.source);
     const int messageMs = args.mode == EngineArgs::Mode::Embedded ? 0 : kMessageMilliseconds;
     // Set on the main thread once the check finds damage: however the show
     // then ends (a key, the message's time, the window closed), it failed.
     bool damaged = false;
-    std::unique_ptr<QThread> checking(
-        QThread::create([&verifier, &show, &guard, &damaged, messageMs] {
-            QString message;
-            if (verifier.run(&message) != ArchiveVerifier::Result::Damaged)
-                return;
-            QMetaObject::invokeMethod(qApp, [message, &show, &guard, &damaged, messageMs] {
-                damaged = true;
-                guard.setExitCode(1);
-                showDamage(show, message);
-                QTimer::singleShot(messageMs, qApp, [] { QCoreApplication::exit(1); });
-            });
-        }));
+    QObject receiver; // answers are queued to it; gone before the check
+    const auto onChecked = [&] {
+        std::string message;
+        if (!check.damaged(&message))
+            return;
+        damaged = true;
+        guard.setExitCode(1);
+        showDamage(show, QString::fromStdString(message));
+        QTimer::singleShot(messageMs, qApp, [] { QCoreApplication::exit(1); });
+    };
     // Reading the whole file competes with the first picture for the disk
     // and the processor, so the check waits until that is on screen (or a
     // moment, should the first picture never come).
-    bool checkStarted = false;
-    auto startChecking = [&checkStarted, &checking] {
-        if (!checkStarted) {
-            checkStarted = true;
-            checking->start(QThread::LowPriority);
-        }
+    const auto startChecking = [&] {
+        if (check.started())
+            return;
+        check.start({[] { setpriority(PRIO_PROCESS, pid_t(gettid()), 10); },
+                     [&] { QMetaObject::invokeMethod(&receiver, onChecked); }});
     };
-    show.firstFramePresented = [startChecking] {
-        traceFirstFrame();
-        startChecking();
-    };
-    QTimer::singleShot(3000, qApp, startChecking);
+    show.firstFramePresented = startChecking;
+    QTimer::singleShot(3000, &receiver, startChecking);
 
     const int status = QGuiApplication::exec();
-
-    verifier.cancel();
-    checking->wait();
+    show.firstFramePresented = nullptr;
     return damaged ? 1 : status;
 }
 
@@ -351,7 +328,7 @@ bool openGlUsable(QString* why) {
     // Only whether a context can be had: loading the driver is most of the
     // cost and the window's context then finds it loaded. Should our
     // shaders fail in the window after all, it draws its frames without
-    // them (GlSlideWindow).
+    // them (GlCanvas).
     QOpenGLContext context;
     if (!context.create()) {
         *why = QStringLiteral("no OpenGL context can be created");
@@ -367,15 +344,15 @@ int runEngine(const EngineArgs& args, const QString& ownFile) {
     if (args.mode == Mode::About)
         return runAbout(ownFile);
 
-    traceStage("engine started");
+    show::trace("engine started");
     QString error;
-    std::shared_ptr<const ShowSource> source = openOwnShow(ownFile, &error);
+    std::shared_ptr<const show::ShowSource> source = openOwnShow(ownFile, &error);
     if (!source)
         return failWithMessage(args, error);
     std::unique_ptr<EmbedHost> host;
     if (args.mode == Mode::Embedded && !(host = openHost(args, &error)))
         return failWithMessage(args, error);
-    traceStage("archive opened");
+    show::trace("archive opened");
 
     InputGuard guard(args.mode == Mode::FullScreen ? InputGuard::Kind::Screensaver
                                                    : InputGuard::Kind::Window);
@@ -391,8 +368,8 @@ int runEngine(const EngineArgs& args, const QString& ownFile) {
     }
     const auto decided = [&](bool usable, const QString& why) {
         if (usable) {
-            for (auto& s : show.surfaces)
-                if (auto* gl = dynamic_cast<GlSlideWindow*>(s.get()))
+            for (auto& c : show.canvases)
+                if (auto* gl = dynamic_cast<GlCanvas*>(c.get()))
                     gl->startOpenGl();
             return;
         }

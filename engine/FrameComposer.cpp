@@ -1,9 +1,9 @@
 #include "FrameComposer.h"
 
 #include "LargeMemory.h"
-#include "StartTrace.h"
 
 #include <decoders/PictureDecoder.h>
+#include <showcore/Trace.h>
 
 #include <QBuffer>
 #include <QImageReader>
@@ -117,7 +117,7 @@ QImage decodeJpegNear(QImageReader& reader, QSize stored, QSize bound, const QSt
 // (invalid: not known), placed at *placed.
 QImage frameOfDecoded(const QImage& picture, const QSize& natural, const QSize& screen,
                       const PlacementOptions& placement, const QColor& background, QRect* placed) {
-    traceStage("decoded %dx%d of %dx%d (format %d)", picture.width(), picture.height(),
+    show::trace("decoded %dx%d of %dx%d (format %d)", picture.width(), picture.height(),
                natural.width(), natural.height(), int(picture.format()));
     if (natural.isValid() && picture.size() != natural) {
         // Placement goes by the picture's own size, not the decoded one:

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "ShowSource.h"
-#include "Slide.h"
+#include "QtSlide.h"
+
+#include <showcore/ShowSource.h>
 
 #include <QImage>
 #include <QObject>
@@ -17,7 +18,7 @@ namespace parvell::engine {
 class PictureLoader : public QObject {
     Q_OBJECT
 public:
-    explicit PictureLoader(std::shared_ptr<const ShowSource> show);
+    explicit PictureLoader(std::shared_ptr<const show::ShowSource> show);
 
 public slots:
     // `picture` is a position in the show's list of pictures; `token` comes
@@ -25,11 +26,11 @@ public slots:
     void load(int token, int picture, QSize framePixels);
 
 signals:
-    void loaded(int token, parvell::engine::Slide slide);
+    void loaded(int token, parvell::show::Slide slide);
     void failed(int token, QString message);
 
 private:
-    std::shared_ptr<const ShowSource> m_show;
+    std::shared_ptr<const show::ShowSource> m_show;
 };
 
 } // namespace parvell::engine

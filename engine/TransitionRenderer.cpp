@@ -73,6 +73,18 @@ void TransitionRenderer::setNew(const QImage& frame) {
     upload(frame, [this](const show::PixelView& view) { m_renderer.setNew(view); });
 }
 
+void TransitionRenderer::setOld(const show::Slide& slide) {
+    m_renderer.setOld(slide.frame.view);
+    m_renderer.setOldView(slide.placed, {});
+    m_renderer.setOldCaption(slide.caption.view, slide.captionX, slide.captionY);
+}
+
+void TransitionRenderer::setNew(const show::Slide& slide) {
+    m_renderer.setNew(slide.frame.view);
+    m_renderer.setNewView(slide.placed, {});
+    m_renderer.setNewCaption(slide.caption.view, slide.captionX, slide.captionY);
+}
+
 void TransitionRenderer::promoteNew() {
     m_renderer.promoteNew();
 }

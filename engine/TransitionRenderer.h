@@ -1,6 +1,7 @@
 #pragma once
 
 #include "showcore/GlRenderer.h"
+#include "showcore/Slide.h"
 
 #include <QColor>
 #include <QImage>
@@ -29,6 +30,10 @@ public:
     // frames are read in place; others are converted first.
     void setOld(const QImage& frame);
     void setNew(const QImage& frame);
+    // A slide's frame, caption and placed rectangle (its view whole), as
+    // the show hands it over.
+    void setOld(const show::Slide& slide);
+    void setNew(const show::Slide& slide);
     // After a transition the new picture becomes the shown one, with its
     // view and caption.
     void promoteNew();

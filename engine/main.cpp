@@ -1,13 +1,16 @@
 #include "Engine.h"
 #include "EngineArgs.h"
-#include "StartTrace.h"
+#include "Trace.h"
+
+#include <showcore/Trace.h>
 
 #include <QGuiApplication>
 
 int main(int argc, char** argv) {
-    parvell::engine::traceStage("main");
+    parvell::engine::traceOpen();
+    parvell::show::trace("main");
     QGuiApplication app(argc, argv);
-    parvell::engine::traceStage("application made");
+    parvell::show::trace("application made");
     QGuiApplication::setApplicationName(QStringLiteral("Parvell screensaver"));
     QGuiApplication::setOrganizationName(QStringLiteral("Tessaline"));
     const auto args = parvell::engine::parseEngineArgs(QGuiApplication::arguments().mid(1),

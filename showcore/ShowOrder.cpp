@@ -11,16 +11,6 @@ ShowOrder::ShowOrder(int count, bool random, std::uint32_t seed)
         m_alive.push_back(i);
 }
 
-ShowOrder ShowOrder::forScreen(int count, bool random, std::uint32_t seed, int screen) {
-    const std::uint32_t k = std::uint32_t(std::max(0, screen));
-    // Seeds a golden-ratio step apart start the generator far apart.
-    ShowOrder order(count, random, random ? seed + k * 0x9E3779B9u : seed);
-    if (!random && order.m_count > 0)
-        for (std::uint32_t i = 0; i < k % std::uint32_t(order.m_count); ++i)
-            order.next();
-    return order;
-}
-
 void ShowOrder::refill() {
     m_round = m_alive;
     if (m_random) {

@@ -14,13 +14,6 @@ class ShowOrder {
 public:
     ShowOrder(int count, bool random, std::uint32_t seed = std::random_device{}());
 
-    // The order of screen `screen` (0 the first) when every screen shows a
-    // picture of its own: archive order starting `screen` pictures further
-    // on (round again past the last), or with `random` a shuffle of its own
-    // drawn from `seed` and the screen. Screen 0's is ShowOrder(count,
-    // random, seed).
-    static ShowOrder forScreen(int count, bool random, std::uint32_t seed, int screen);
-
     int count() const { return m_count; }
     // The next picture's index (0..count-1); -1 when there are none.
     int next();

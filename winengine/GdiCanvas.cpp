@@ -7,41 +7,64 @@ namespace parvell::win {
 GdiCanvas::GdiCanvas(HWND hwnd, std::uint32_t backgroundArgb)
     : m_hwnd(hwnd), m_background(backgroundArgb) {}
 
-GdiCanvas::Pixels GdiCanvas::toBgra(const ScreenPicture& picture) {
-    const show::RgbaImage& frame = picture.frame;
+namespace {
+
+// One pixel's red, green and blue from a view in either byte order.
+void rgbAt(const show::PixelView& view, int x, int y, std::uint8_t rgb[3]) {
+    const std::uint8_t* p = view.pixels + std::ptrdiff_t(y) * view.bytesPerRow + x * 4;
+    const bool bgra = view.order == show::PixelOrder::Bgra;
+    rgb[0] = p[bgra ? 2 : 0];
+    rgb[1] = p[1];
+    rgb[2] = p[bgra ? 0 : 2];
+}
+
+} // namespace
+
+GdiCanvas::Pixels GdiCanvas::toBgra(const show::Slide& slide) {
+    const show::PixelView& frame = slide.frame.view;
     Pixels p;
+    if (slide.frame.isNull())
+        return p;
     p.width = frame.width;
     p.height = frame.height;
-    p.bgra = frame.pixels;
-    for (std::size_t i = 0; i + 3 < p.bgra.size(); i += 4)
-        std::swap(p.bgra[i], p.bgra[i + 2]);
+    p.bgra.resize(std::size_t(p.width) * std::size_t(p.height) * 4);
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            std::uint8_t rgb[3];
+            rgbAt(frame, x, y, rgb);
+            std::uint8_t* dst = &p.bgra[(std::size_t(y) * std::size_t(p.width) + x) * 4];
+            dst[0] = rgb[2];
+            dst[1] = rgb[1];
+            dst[2] = rgb[0];
+            dst[3] = 255;
+        }
     // The caption over the frame, by its alpha, where it lies on the frame.
-    const show::RgbaImage& caption = picture.caption;
-    for (int y = 0; y < caption.height; ++y) {
-        const int fy = picture.captionY + y;
+    const show::PixelView& caption = slide.caption.view;
+    for (int y = 0; !slide.caption.isNull() && y < caption.height; ++y) {
+        const int fy = slide.captionY + y;
         if (fy < 0 || fy >= p.height)
             continue;
-        const std::uint8_t* src = caption.row(y);
         for (int x = 0; x < caption.width; ++x) {
-            const int fx = picture.captionX + x;
+            const int fx = slide.captionX + x;
             if (fx < 0 || fx >= p.width)
                 continue;
-            const unsigned a = src[x * 4 + 3];
+            std::uint8_t rgb[3];
+            rgbAt(caption, x, y, rgb);
+            const unsigned a = caption.pixels[std::ptrdiff_t(y) * caption.bytesPerRow + x * 4 + 3];
             std::uint8_t* dst = &p.bgra[(std::size_t(fy) * std::size_t(p.width) + fx) * 4];
             for (int c = 0; c < 3; ++c)
-                dst[2 - c] =
-                    std::uint8_t((src[x * 4 + c] * a + dst[2 - c] * (255 - a) + 127) / 255);
+                dst[2 - c] = std::uint8_t((rgb[c] * a + dst[2 - c] * (255 - a) + 127) / 255);
         }
     }
     return p;
 }
 
-void GdiCanvas::setShown(const ScreenPicture& picture) {
-    m_shown = toBgra(picture);
+void GdiCanvas::setShown(const show::Slide& slide) {
+    m_shown = toBgra(slide);
 }
 
-void GdiCanvas::setComing(const ScreenPicture& picture) {
-    m_coming = toBgra(picture);
+void GdiCanvas::setComing(const show::Slide& slide) {
+    m_coming = toBgra(slide);
 }
 
 void GdiCanvas::promoteComing() {

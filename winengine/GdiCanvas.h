@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Canvas.h"
+#include <showcore/Canvas.h>
 
 #include <windows.h>
 
@@ -12,12 +12,12 @@ namespace parvell::win {
 // Shows the pictures with GDI where OpenGL 2 cannot be had: every change
 // of picture is a cut, the first picture comes at once, and pictures stay
 // still while held. Captions are drawn onto the frames.
-class GdiCanvas : public Canvas {
+class GdiCanvas : public show::Canvas {
 public:
     GdiCanvas(HWND hwnd, std::uint32_t backgroundArgb);
 
-    void setShown(const ScreenPicture& picture) override;
-    void setComing(const ScreenPicture& picture) override;
+    void setShown(const show::Slide& slide) override;
+    void setComing(const show::Slide& slide) override;
     void setViews(const show::ViewRect&, const show::ViewRect&) override {}
     bool drawsMotion() const override { return false; }
     bool prepare(int) override { return false; }
@@ -25,7 +25,6 @@ public:
     void drawFadeIn(float) override { drawShown(); }
     void promoteComing() override;
     void drawShown() override;
-    bool vsync() const override { return false; }
 
 private:
     struct Pixels {
@@ -33,7 +32,7 @@ private:
         int height = 0;
         std::vector<std::uint8_t> bgra; // what StretchDIBits takes
     };
-    static Pixels toBgra(const ScreenPicture& picture);
+    static Pixels toBgra(const show::Slide& slide);
 
     HWND m_hwnd;
     std::uint32_t m_background;

@@ -1,6 +1,6 @@
 #include "GlCanvas.h"
 
-#include "Trace.h"
+#include <showcore/Trace.h>
 
 #include <showcore/EffectTable.h>
 
@@ -10,13 +10,6 @@ namespace {
 
 void* lookUp(const char* name, void*) {
     return WglContext::procAddress(name);
-}
-
-show::PixelView pixelView(const show::RgbaImage& image) {
-    if (image.isNull())
-        return {};
-    return {image.pixels.data(), image.width, image.height, std::ptrdiff_t(image.width) * 4,
-            show::PixelOrder::Rgba};
 }
 
 } // namespace
@@ -35,7 +28,7 @@ std::unique_ptr<GlCanvas> GlCanvas::create(HWND hwnd, std::uint32_t backgroundAr
     std::unique_ptr<GlCanvas> canvas(new GlCanvas(hwnd, backgroundArgb));
     if (!canvas->m_context.create(hwnd, why))
         return nullptr;
-    trace("context after %lld ms", traceClockMs());
+    show::trace("context");
     if (!canvas->m_gl.load(lookUp, nullptr)) {
         *why = "OpenGL lacks " + canvas->m_gl.missing;
         return nullptr;
@@ -51,20 +44,20 @@ show::Size GlCanvas::size() const {
     return {area.right - area.left, area.bottom - area.top};
 }
 
-void GlCanvas::setShown(const ScreenPicture& picture) {
+void GlCanvas::setShown(const show::Slide& slide) {
     m_context.makeCurrent();
-    m_renderer.setOld(picture.frame);
-    m_shownPlaced = picture.placed;
-    m_renderer.setOldView(picture.placed, {});
-    m_renderer.setOldCaption(pixelView(picture.caption), picture.captionX, picture.captionY);
+    m_renderer.setOld(slide.frame.view);
+    m_shownPlaced = slide.placed;
+    m_renderer.setOldView(slide.placed, {});
+    m_renderer.setOldCaption(slide.caption.view, slide.captionX, slide.captionY);
 }
 
-void GlCanvas::setComing(const ScreenPicture& picture) {
+void GlCanvas::setComing(const show::Slide& slide) {
     m_context.makeCurrent();
-    m_renderer.setNew(picture.frame);
-    m_comingPlaced = picture.placed;
-    m_renderer.setNewView(picture.placed, {});
-    m_renderer.setNewCaption(pixelView(picture.caption), picture.captionX, picture.captionY);
+    m_renderer.setNew(slide.frame.view);
+    m_comingPlaced = slide.placed;
+    m_renderer.setNewView(slide.placed, {});
+    m_renderer.setNewCaption(slide.caption.view, slide.captionX, slide.captionY);
 }
 
 void GlCanvas::setViews(const show::ViewRect& shown, const show::ViewRect& coming) {

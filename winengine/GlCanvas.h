@@ -1,7 +1,8 @@
 #pragma once
 
-#include "Canvas.h"
 #include "WglContext.h"
+
+#include <showcore/Canvas.h>
 
 #include <showcore/GlFunctions.h>
 #include <showcore/GlRenderer.h>
@@ -14,7 +15,7 @@ namespace parvell::win {
 
 // Draws the show and its transitions with the core's OpenGL renderer in a
 // wgl context on the window.
-class GlCanvas : public Canvas {
+class GlCanvas : public show::Canvas {
 public:
     // Null, with *why set, when the window gets no context or the context
     // cannot run the renderer's shaders (OpenGL 2).
@@ -22,8 +23,8 @@ public:
                                             std::string* why);
     ~GlCanvas() override;
 
-    void setShown(const ScreenPicture& picture) override;
-    void setComing(const ScreenPicture& picture) override;
+    void setShown(const show::Slide& slide) override;
+    void setComing(const show::Slide& slide) override;
     void setViews(const show::ViewRect& shown, const show::ViewRect& coming) override;
     bool drawsMotion() const override { return true; }
     bool prepare(int effect) override;

@@ -4,7 +4,7 @@
 #include "CaptionText.h"
 #include "FrameComposer.h"
 #include "PictureDecoder.h"
-#include "Trace.h"
+#include <showcore/Trace.h>
 
 #include <showcore/Caption.h>
 
@@ -24,7 +24,7 @@ show::RgbaImage topLeft(const show::RgbaImage& image, int w, int h) {
     return out;
 }
 
-void addCaption(ScreenPicture& image, const show::ShowOptions& options, const std::string& name,
+void addCaption(show::Slide& slide, const show::ShowOptions& options, const std::string& name,
                 show::Size screen) {
     const std::wstring text = captionFor(options, name);
     if (text.empty())
@@ -39,14 +39,14 @@ void addCaption(ScreenPicture& image, const show::ShowOptions& options, const st
         return;
     if (at.width != caption.width || at.height != caption.height)
         caption = topLeft(caption, at.width, at.height);
-    image.caption = std::move(caption);
-    image.captionX = at.x;
-    image.captionY = at.y;
+    slide.caption = show::sharePixels(std::move(caption));
+    slide.captionX = at.x;
+    slide.captionY = at.y;
 }
 
 } // namespace
 
-PictureWorker::PictureWorker(std::shared_ptr<const ShowSource> source)
+PictureWorker::PictureWorker(std::shared_ptr<const show::ShowSource> source)
     : m_source(std::move(source)) {
     m_ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     m_thread = std::thread([this] { run(); });
@@ -113,13 +113,17 @@ PictureWorker::Result PictureWorker::work(PictureDecoder& decoder,
     Result result;
     result.token = request.token;
     result.picture = request.picture;
-    const ShowSource& show = *m_source;
+    const show::ShowSource& show = *m_source;
     const show::Size screen{request.size.width, request.size.height};
     const show::PlacementOptions placement = show.options.placement();
     std::string why;
     const std::string& name = show.pictureEntries.at(std::size_t(request.picture)).name;
     try {
-        const std::vector<std::uint8_t> bytes = readPicture(show, request.picture);
+        std::vector<std::uint8_t> bytes;
+        bytes.reserve(show.pictureEntries.at(std::size_t(request.picture)).size);
+        show::readPicture(show, request.picture, [&bytes](const char* data, std::int64_t n) {
+            bytes.insert(bytes.end(), data, data + n);
+        });
         const DecodeTarget target = [&](PictureSize natural) {
             const show::Size bound =
                 show::decodeBound({natural.width, natural.height}, screen, placement);
@@ -133,21 +137,21 @@ PictureWorker::Result PictureWorker::work(PictureDecoder& decoder,
         if (!picture.image.isNull()) {
             const show::Rect place = show::placePicture(
                 {picture.natural.width, picture.natural.height}, screen, placement);
-            result.image.frame =
-                composeFrame(picture.image, screen, place, show.options.backgroundArgb());
-            result.image.placed = place;
-            result.ok = !result.image.frame.isNull();
+            result.slide.frame = show::sharePixels(
+                composeFrame(picture.image, screen, place, show.options.backgroundArgb()));
+            result.slide.placed = place;
+            result.ok = !result.slide.frame.isNull();
             if (!result.ok)
                 why = "the screen's frame cannot be made";
             else
-                addCaption(result.image, show.options, name, screen);
+                addCaption(result.slide, show.options, name, screen);
         }
     } catch (const std::exception& e) {
         why = e.what();
     }
-    trace("picture %d composed on the worker after %lld ms", request.picture, traceClockMs());
+    show::trace("picture %d composed on the worker", request.picture);
     if (!result.ok)
-        trace("skipped picture %d (%s): %s", request.picture, name.c_str(), why.c_str());
+        show::trace("skipped picture %d (%s): %s", request.picture, name.c_str(), why.c_str());
     return result;
 }
 

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "ScreenPicture.h"
-#include "ShowSource.h"
+#include <showcore/ShowSource.h>
 
-#include <showcore/RgbaImage.h>
 #include <showcore/ShowTimeline.h>
+#include <showcore/Slide.h>
 
 #include <windows.h>
 
@@ -29,10 +28,10 @@ public:
         int token = 0;
         int picture = -1;
         bool ok = false;
-        ScreenPicture image;
+        show::Slide slide;
     };
 
-    explicit PictureWorker(std::shared_ptr<const ShowSource> source);
+    explicit PictureWorker(std::shared_ptr<const show::ShowSource> source);
     ~PictureWorker();
     PictureWorker(const PictureWorker&) = delete;
     PictureWorker& operator=(const PictureWorker&) = delete;
@@ -48,7 +47,7 @@ private:
     void run();
     Result work(PictureDecoder& decoder, const show::LoadRequest& request);
 
-    std::shared_ptr<const ShowSource> m_source;
+    std::shared_ptr<const show::ShowSource> m_source;
     HANDLE m_ready = nullptr;
     std::mutex m_lock;
     std::condition_variable m_wake;

@@ -1,6 +1,7 @@
 #include "ShowLoop.h"
 
-#include "Trace.h"
+#include <showcore/EngineTexts.h>
+#include <showcore/Trace.h>
 
 #include <algorithm>
 
@@ -33,22 +34,28 @@ std::int64_t ShowLoop::nowMs() {
     return std::int64_t(GetTickCount64());
 }
 
-ShowLoop::ShowLoop(std::vector<std::unique_ptr<ShowScreen>>& screens, ArchiveCheck& check,
+ShowLoop::ShowLoop(std::vector<std::unique_ptr<ShowScreen>>& screens, show::ArchiveCheck& check,
                    HWND parentToWatch, unsigned messageMilliseconds)
     : m_screens(screens), m_check(check), m_parent(parentToWatch), m_messageMs(messageMilliseconds),
-      m_period(framePeriodMs()) {}
+      m_period(framePeriodMs()) {
+    m_checkDone = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+}
+
+ShowLoop::~ShowLoop() {
+    CloseHandle(m_checkDone);
+}
 
 void ShowLoop::handleMessages(bool* quit, int* status) {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         if (msg.message == WM_QUIT) {
-            trace("ending after %lld ms", traceClockMs());
+            show::trace("ending");
             *quit = true;
             *status = int(msg.wParam);
             return;
         }
         if (msg.message == WM_TIMER && m_parent && !IsWindow(m_parent)) {
-            trace("parent gone");
+            show::trace("parent gone");
             *quit = true;
             *status = 0;
             return;
@@ -62,13 +69,13 @@ void ShowLoop::onChecked(std::int64_t now) {
     m_checkHandled = true;
     std::string why;
     if (!m_check.damaged(&why)) {
-        trace("archive sound");
+        show::trace("archive sound");
         return;
     }
-    trace("damaged: %s", why.c_str());
+    show::trace("damaged: %s", why.c_str());
     m_damaged = true;
     for (auto& s : m_screens)
-        s->showDamage(L"This screensaver is damaged and cannot be shown.");
+        s->showDamage(show::kDamagedWhileShowingText, now);
     m_endAt = now + m_messageMs;
 }
 
@@ -111,27 +118,35 @@ int ShowLoop::run(std::int64_t start) {
                 s->pictureReady(now);
             events.push_back(s->readyEvent());
         }
-        if (!m_check.started() && (firstFrameShown() || now - start >= kCheckAtTheLatestMs))
-            m_check.start();
+        const bool onScreen = std::any_of(m_screens.begin(), m_screens.end(),
+                                          [](const auto& s) { return s->pictureOnScreen(); });
+        if (!m_check.started() && (onScreen || now - start >= kCheckAtTheLatestMs))
+            m_check.start({[] { SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_LOWEST); },
+                           [this] { SetEvent(m_checkDone); }});
         if (m_check.started() && !m_checkHandled) {
-            if (WaitForSingleObject(m_check.doneEvent(), 0) == WAIT_OBJECT_0)
+            if (WaitForSingleObject(m_checkDone, 0) == WAIT_OBJECT_0)
                 onChecked(now);
             else
-                events.push_back(m_check.doneEvent());
+                events.push_back(m_checkDone);
         }
         if (m_damaged && m_messageMs == 0)
             return 1;
 
         for (auto& s : m_screens)
             s->tick(now);
-        bool animating = false, paced = true;
+        bool animating = false, drew = false, paced = true;
         for (auto& s : m_screens) {
+            if (!s->wantsFrame())
+                continue;
+            s->drawFrame(now);
+            drew = true;
             if (s->animating()) {
-                s->drawFrame(now);
                 animating = true;
                 paced = paced && s->vsync();
             }
         }
+        if (drew && !animating)
+            continue; // a still frame: whatever it set off comes at once
         const DWORD timeout = timeoutAfterFrame(animating, paced, nowMs());
         if (timeout == 0 && animating)
             continue;

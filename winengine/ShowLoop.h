@@ -1,7 +1,8 @@
 #pragma once
 
-#include "ArchiveCheck.h"
 #include "ShowScreen.h"
+
+#include <showcore/ArchiveCheck.h>
 
 #include <windows.h>
 
@@ -20,8 +21,12 @@ namespace parvell::win {
 // stops the show with a message and makes the exit status 1.
 class ShowLoop {
 public:
-    ShowLoop(std::vector<std::unique_ptr<ShowScreen>>& screens, ArchiveCheck& check,
+    ShowLoop(std::vector<std::unique_ptr<ShowScreen>>& screens, show::ArchiveCheck& check,
              HWND parentToWatch, unsigned messageMilliseconds);
+
+    ~ShowLoop();
+    ShowLoop(const ShowLoop&) = delete;
+    ShowLoop& operator=(const ShowLoop&) = delete;
 
     // Runs until the show ends; the exit status.
     int run(std::int64_t start);
@@ -34,7 +39,8 @@ private:
     DWORD timeoutAfterFrame(bool animating, bool paced, std::int64_t now);
 
     std::vector<std::unique_ptr<ShowScreen>>& m_screens;
-    ArchiveCheck& m_check;
+    show::ArchiveCheck& m_check;
+    HANDLE m_checkDone = nullptr; // signalled once the check has finished
     HWND m_parent;
     unsigned m_messageMs;
     DWORD m_period;

@@ -1,6 +1,5 @@
 #include "WinEngine.h"
 
-#include "ArchiveCheck.h"
 #include "GdiCanvas.h"
 #include "GlCanvas.h"
 #include "MessageWindow.h"
@@ -8,9 +7,11 @@
 #include "ScreenWindow.h"
 #include "ShowLoop.h"
 #include "ShowScreen.h"
-#include "ShowSource.h"
-#include "Trace.h"
 #include "Utf16.h"
+#include <showcore/ArchiveCheck.h>
+#include <showcore/EngineTexts.h>
+#include <showcore/ShowSource.h>
+#include <showcore/Trace.h>
 
 #include <windows.h>
 
@@ -24,28 +25,23 @@ namespace parvell::win {
 
 namespace {
 
-// How long a message stays when the screensaver cannot run, unless the
-// user dismisses it first; as long as on Linux.
-constexpr unsigned kMessageMilliseconds = 4000;
+constexpr unsigned kMessageMilliseconds = unsigned(show::kMessageMilliseconds);
 // How often a preview looks whether its parent window is still there.
 constexpr UINT kParentPollMilliseconds = 250;
 
 const wchar_t* const kUsage = L"Run it with /s to show the slideshow full screen.";
 
 int runSettings(const EngineArgs& args, const std::filesystem::path& ownFile) {
-    std::wstring text = L"This screensaver has no settings.";
+    std::wstring text = L"This screensaver has no settings.\n\n";
     try {
-        const auto source = openShowSource(ownFile);
-        const std::size_t n = source->pictures.size();
-        text += n == 1 ? L"\n\nIt holds one picture."
-                       : L"\n\nIt holds " + std::to_wstring(n) + L" pictures.";
+        text += widen(show::picturesHeldText(show::openShowSource(ownFile)->pictures.size()));
     } catch (const std::exception&) {
-        text += L"\n\nThis file carries no slideshow.";
+        text += widen(show::kNoShowText);
     }
     HWND owner = reinterpret_cast<HWND>(static_cast<UINT_PTR>(args.window));
     if (owner && !IsWindow(owner))
         owner = nullptr;
-    trace("settings");
+    show::trace("settings");
     MessageBoxW(owner, text.c_str(), kEngineTitle, MB_OK | MB_ICONINFORMATION);
     return 0;
 }
@@ -66,23 +62,23 @@ std::vector<RECT> monitorRects() {
     return rects;
 }
 
-std::unique_ptr<Canvas> makeCanvas(HWND hwnd, std::uint32_t background) {
+std::unique_ptr<show::Canvas> makeCanvas(HWND hwnd, std::uint32_t background) {
     std::string why;
     if (auto gl = GlCanvas::create(hwnd, background, &why)) {
-        trace("opengl%s after %lld ms", gl->vsync() ? " vsync" : "", traceClockMs());
+        show::trace("opengl%s", gl->vsync() ? " vsync" : "");
         return gl;
     }
-    trace("no opengl (%s): plain cuts", why.c_str());
+    show::trace("no opengl (%s): plain cuts", why.c_str());
     return std::make_unique<GdiCanvas>(hwnd, background);
 }
 
-int runShow(const EngineArgs& args, std::shared_ptr<const ShowSource> source) {
+int runShow(const EngineArgs& args, std::shared_ptr<const show::ShowSource> source) {
     const bool fullScreen = args.mode == EngineArgs::Mode::FullScreen;
     HWND parent = nullptr;
     if (!fullScreen) {
         parent = reinterpret_cast<HWND>(static_cast<UINT_PTR>(args.window));
         if (!IsWindow(parent)) {
-            trace("no such window: %llu", static_cast<unsigned long long>(args.window));
+            show::trace("no such window: %llu", static_cast<unsigned long long>(args.window));
             return 1;
         }
     }
@@ -108,10 +104,9 @@ int runShow(const EngineArgs& args, std::shared_ptr<const ShowSource> source) {
     const std::uint32_t seed = random();
     for (const RECT& area : areas) {
         const show::Size size{area.right - area.left, area.bottom - area.top};
-        trace("%s %dx%d", fullScreen ? "screen" : "preview", size.width, size.height);
+        show::trace("%s %dx%d", fullScreen ? "screen" : "preview", size.width, size.height);
         const int screen = int(screens.size());
-        screens.push_back(std::make_unique<ShowScreen>(
-            source, size, screenSeed(seed, screen, source->options.ownPicturePerScreen), screen));
+        screens.push_back(std::make_unique<ShowScreen>(source, size, seed, screen));
         screens.back()->start(start);
     }
 
@@ -126,7 +121,7 @@ int runShow(const EngineArgs& args, std::shared_ptr<const ShowSource> source) {
         HWND hwnd = fullScreen ? createFullScreenWindow(areas[i], states.back().get())
                                : createPreviewWindow(parent, states.back().get());
         if (!hwnd) {
-            trace("cannot create the show's window (error %lu)", GetLastError());
+            show::trace("cannot create the show's window (error %lu)", GetLastError());
             for (HWND w : windows)
                 DestroyWindow(w);
             return 1;
@@ -134,7 +129,7 @@ int runShow(const EngineArgs& args, std::shared_ptr<const ShowSource> source) {
         windows.push_back(hwnd);
         paintBackground(hwnd, background);
     }
-    trace("windows after %lld ms", traceClockMs());
+    show::trace("windows");
     if (fullScreen) {
         ShowCursor(FALSE);
         // Keys must reach the show to end it, whatever had the focus.
@@ -146,11 +141,11 @@ int runShow(const EngineArgs& args, std::shared_ptr<const ShowSource> source) {
         screens[i]->setCanvas(makeCanvas(windows[i], background), ShowLoop::nowMs());
         states[i]->screen = screens[i].get();
     }
-    trace("canvases after %lld ms", traceClockMs());
+    show::trace("canvases");
     if (parent)
         SetTimer(windows.front(), 1, kParentPollMilliseconds, nullptr);
 
-    ArchiveCheck check(source);
+    show::ArchiveCheck check(source);
     const int status =
         ShowLoop(screens, check, parent, fullScreen ? kMessageMilliseconds : 0).run(start);
 
@@ -176,7 +171,7 @@ int runEngine(const EngineArgs& args, const std::filesystem::path& ownFile) {
     using Mode = EngineArgs::Mode;
     switch (args.mode) {
     case Mode::Invalid:
-        trace("invalid arguments: %s", narrow(args.error).c_str());
+        show::trace("invalid arguments: %s", narrow(args.error).c_str());
         showMessageWindow(args.error + L"\n\n" + kUsage, false, kMessageMilliseconds);
         return 1;
     case Mode::Settings:
@@ -185,26 +180,23 @@ int runEngine(const EngineArgs& args, const std::filesystem::path& ownFile) {
     case Mode::Preview:
         break;
     }
-    std::shared_ptr<const ShowSource> source;
+    std::shared_ptr<const show::ShowSource> source;
     try {
-        source = openShowSource(ownFile);
+        source = show::openShowSource(ownFile);
     } catch (const std::exception& e) {
         // The reader's words say where the file went wrong; the first half
         // says what that means to someone who only wanted the show.
         const std::string why = e.what();
-        trace("cannot be shown: %s", why.c_str());
+        show::trace("cannot be shown: %s", why.c_str());
         if (args.mode == Mode::FullScreen)
-            showMessageWindow(L"This screensaver cannot be shown: the slideshow in it is "
-                              L"missing or damaged.\n(" +
-                                  widen(why) + L")",
-                              true, kMessageMilliseconds);
+            showMessageWindow(widen(show::cannotBeShownText(why)), true, kMessageMilliseconds);
         return 1;
     }
-    trace("archive opened after %lld ms", traceClockMs());
+    show::trace("archive opened");
     MetafileDecoder::startup();
     const int status = runShow(args, source);
     MetafileDecoder::shutdown();
-    trace("exit %d after %lld ms", status, traceClockMs());
+    show::trace("exit %d", status);
     return status;
 }
 

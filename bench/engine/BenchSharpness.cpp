@@ -94,8 +94,8 @@ void benchSharpness(const QString& dir) {
             std::printf("%-32s no picture on screen\n", c.name);
             continue;
         }
-        const QImage reference = parvell::test::referenceFrame(
-            QImage::fromData(bytes), screen.size(), c.placed, background);
+        const QImage reference = parvell::test::referenceFrame(QImage::fromData(bytes),
+                                                               screen.size(), c.placed, background);
         std::printf("%-32s decoded %-10s PSNR %5.1f dB\n", c.name, decoded.constData(),
                     parvell::test::psnr(screen, reference, c.placed));
     }

@@ -11,13 +11,15 @@
 //                picture placed by Qt's smooth scaler), for each kind of
 //                picture and placement
 
-#include "engine/GlSlideWindow.h"
+#include "engine/GlCanvas.h"
+#include "engine/QtSlide.h"
 #include "engine/TransitionRenderer.h"
 #include "engine/Transitions.h"
 #include "showcore/EffectTable.h"
+#include "showcore/Presenter.h"
 
-#include "BenchShow.h"
 #include "BenchSharpness.h"
+#include "BenchShow.h"
 #include "HostileShow.h"
 
 #include <project/BuildScreensaver.h>
@@ -289,7 +291,7 @@ void benchFirstPicture(const QString& dir, int runs) {
 
 void benchFps() {
     std::printf("== Frames per second during transitions, 1920x1080, per effect family ==\n");
-    GlSlideWindow window(Qt::black);
+    GlCanvas window(Qt::black);
     window.setFlags(Qt::FramelessWindowHint);
     window.setGeometry(QGuiApplication::primaryScreen()->geometry());
     window.showFullScreen();
@@ -298,14 +300,26 @@ void benchFps() {
     while (!window.isExposed() && wait.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     const QSize pixels = window.framePixels();
-    const QImage a =
-        largePicture(1, 32).scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    const QImage b =
-        largePicture(2, 32).scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    window.showFrame(a);
+    const parvell::show::Slide a = slideOf(
+        largePicture(1, 32).scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    const parvell::show::Slide b = slideOf(
+        largePicture(2, 32).scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    // The frames as the show draws them: the core's presenter on the
+    // engine's OpenGL canvas.
+    QElapsedTimer clock;
+    clock.start();
+    parvell::show::Presenter presenter(window, {});
+    bool changeDone = false;
+    window.drawFrame = [&] {
+        changeDone = presenter.drawFrame(clock.elapsed()).changeDone || changeDone;
+        if (presenter.wantsFrame())
+            window.requestFrame();
+    };
+    presenter.show(a, clock.elapsed());
+    window.requestFrame();
     // OpenGL starts with the first picture.
     wait.restart();
-    while (!window.context() && wait.elapsed() < 5000)
+    while ((!window.context() || presenter.wantsFrame()) && wait.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     std::printf("window: %dx%d device pixels, %s\n", pixels.width(), pixels.height(),
                 window.context() ? "OpenGL" : "no OpenGL");
@@ -315,18 +329,23 @@ void benchFps() {
     QString slowestName;
     const auto& effects = transitionEffects();
     for (int e = 0; e < int(effects.size()); ++e) {
-        QEventLoop loop;
-        GlSlideWindow::Stats stats;
-        window.transitionMeasured = [&](int, GlSlideWindow::Stats s) { stats = s; };
-        window.transitionDone = [&] { loop.quit(); };
-        window.startTransition(e % 2 ? a : b, e, 1000);
-        QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-        loop.exec();
+        presenter.setComing(e % 2 ? a : b);
+        changeDone = false;
+        presenter.startChange(e, 1000, clock.elapsed());
+        const int framesBefore = window.framesDrawn();
+        QElapsedTimer took;
+        took.start();
+        window.requestFrame();
+        while (!changeDone && took.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        // The last frame is the still one after the change.
+        const int frames = window.framesDrawn() - framesBefore - 1;
+        const qint64 ms = took.elapsed();
         auto& f =
             families[QString::fromStdString(parvell::show::effectTable()[std::size_t(e)].family)];
-        f.first += stats.frames;
-        f.second += stats.milliseconds;
-        const double fps = stats.milliseconds ? stats.frames * 1000.0 / stats.milliseconds : 0;
+        f.first += frames;
+        f.second += ms;
+        const double fps = ms ? frames * 1000.0 / double(ms) : 0;
         if (fps < slowest) {
             slowest = fps;
             slowestName = effects[e].name;

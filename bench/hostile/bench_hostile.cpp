@@ -10,7 +10,7 @@
 
 #include "archive/ArchiveFormat.h"
 #include "archive/ArchiveReader.h"
-#include "engine/ShowSource.h"
+#include "showcore/ShowSource.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -24,6 +24,7 @@
 #include <zlib.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fcntl.h>
 #include <functional>
 #include <sys/resource.h>
@@ -206,8 +207,9 @@ Run runQuiet(const QString& program, const QStringList& args) {
 
 int engineOpening(const QString& path) {
     try {
-        const parvell::engine::ShowSource show = parvell::engine::openShow(path);
-        return show.pictures.isEmpty() ? 3 : 0;
+        const auto show = parvell::show::openShowSource(
+            std::filesystem::path(QFile::encodeName(path).toStdString()));
+        return show->pictures.empty() ? 3 : 0;
     } catch (const std::exception&) {
         return 1;
     }

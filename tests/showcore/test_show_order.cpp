@@ -48,30 +48,6 @@ TEST(ShowOrder, RandomOrderIsNotFixed) {
     EXPECT_GT(rounds.size(), 10);
 }
 
-// Every screen its own picture: screen k starts k pictures further on, or
-// shuffles its own way.
-TEST(ShowOrder, EachScreenHasAnOrderOfItsOwn) {
-    const auto firstOf = [](ShowOrder order, int n) {
-        std::vector<int> seen;
-        for (int i = 0; i < n; ++i)
-            seen.push_back(order.next());
-        return seen;
-    };
-    EXPECT_EQ(firstOf(ShowOrder::forScreen(4, false, 7, 0), 5), (std::vector<int>{0, 1, 2, 3, 0}));
-    EXPECT_EQ(firstOf(ShowOrder::forScreen(4, false, 7, 1), 5), (std::vector<int>{1, 2, 3, 0, 1}));
-    EXPECT_EQ(firstOf(ShowOrder::forScreen(4, false, 7, 6), 3), (std::vector<int>{2, 3, 0}));
-    EXPECT_EQ(firstOf(ShowOrder::forScreen(0, false, 7, 2), 1), (std::vector<int>{-1}));
-
-    EXPECT_EQ(firstOf(ShowOrder::forScreen(8, true, 7, 0), 8), firstOf(ShowOrder(8, true, 7), 8));
-    std::set<std::vector<int>> shuffles;
-    for (int screen = 0; screen < 4; ++screen) {
-        const std::vector<int> round = firstOf(ShowOrder::forScreen(8, true, 7, screen), 8);
-        EXPECT_EQ(std::set<int>(round.begin(), round.end()).size(), 8u) << "a whole round";
-        shuffles.insert(round);
-    }
-    EXPECT_EQ(shuffles.size(), 4u);
-}
-
 TEST(ShowOrder, RemovedPicturesAreSkippedUntilNoneIsLeft) {
     ShowOrder order(3, false);
     EXPECT_EQ(order.next(), 0);

@@ -1,0 +1,15 @@
+#include "showcore/EngineTexts.h"
+
+namespace parvell::show {
+
+std::string cannotBeShownText(std::string_view why) {
+    return "This screensaver cannot be shown: the slideshow in it is missing or damaged.\n(" +
+           std::string(why) + ")";
+}
+
+std::string picturesHeldText(std::size_t pictures) {
+    return pictures == 1 ? std::string("This screensaver holds one picture.")
+                         : "This screensaver holds " + std::to_string(pictures) + " pictures.";
+}
+
+} // namespace parvell::show
