@@ -9,7 +9,6 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
 #include <QImageReader>
 #include <QtPlugin>
 
@@ -57,24 +56,48 @@ QString lowerExtension(const QString& path) {
     return ext;
 }
 
-QByteArray formatForExtension(const QString& extension) {
-    static const QHash<QString, QByteArray> formats = {
-        {QStringLiteral(".bmp"), "bmp"},   {QStringLiteral(".dib"), "bmp"},
-        {QStringLiteral(".ico"), "ico"},   {QStringLiteral(".gif"), "gif"},
-        {QStringLiteral(".jpg"), "jpeg"},  {QStringLiteral(".jpeg"), "jpeg"},
-        {QStringLiteral(".png"), "png"},   {QStringLiteral(".tga"), "tga"},
-        {QStringLiteral(".wbmp"), "wbmp"}, {QStringLiteral(".pcx"), "pcx"},
-    };
-    return formats.value(extension);
+show::PictureKind pictureKindOf(const QString& fileName) {
+    const QByteArray name = QFile::encodeName(fileName);
+    return show::pictureKindForName(std::string_view(name.constData(), size_t(name.size())));
+}
+
+QByteArray formatForKind(show::PictureKind kind) {
+    if (!show::engineShows(kind, show::EnginePlatform::Linux))
+        return {};
+    switch (kind) {
+    case show::PictureKind::Jpeg:
+        return "jpeg";
+    case show::PictureKind::Png:
+        return "png";
+    case show::PictureKind::Gif:
+        return "gif";
+    case show::PictureKind::Bmp:
+        return "bmp";
+    case show::PictureKind::Icon:
+        return "ico";
+    case show::PictureKind::Targa:
+        return "tga";
+    case show::PictureKind::Pcx:
+        return "pcx";
+    case show::PictureKind::Wbmp:
+        return "wbmp";
+    case show::PictureKind::Tiff:
+        return "tiff";
+    case show::PictureKind::Metafile:
+    case show::PictureKind::None:
+        break;
+    }
+    return {};
 }
 
 QImage decodePicture(const QByteArray& bytes, const QString& fileName, const QSize& fitInside,
                      QString* error) {
     limitDecoderAllocations();
-    const QString ext = lowerExtension(fileName);
-    const QByteArray format = formatForExtension(ext);
+    const show::PictureKind kind = pictureKindOf(fileName);
+    const QByteArray format = formatForKind(kind);
     const QString name = ExtractFileName(fileName);
     if (format.isEmpty()) {
+        const QString ext = lowerExtension(fileName);
         setError(error, ext.isEmpty()
                             ? QStringLiteral("%1: the file name has no extension, so no picture "
                                              "decoder can be chosen")
@@ -86,9 +109,10 @@ QImage decodePicture(const QByteArray& bytes, const QString& fileName, const QSi
 
     // Our own decoders, the engine core's: Qt's Targa reader knows only
     // uncompressed true colour and ignores a right-to-left origin.
-    if (format == "pcx" || format == "tga") {
+    if (kind == show::PictureKind::Pcx || kind == show::PictureKind::Targa) {
         QString why;
-        QImage image = format == "pcx" ? decodePcx(bytes, &why) : decodeTarga(bytes, &why);
+        QImage image =
+            kind == show::PictureKind::Pcx ? decodePcx(bytes, &why) : decodeTarga(bytes, &why);
         if (image.isNull())
             setError(error, QStringLiteral("%1: %2").arg(name, why));
         return shrinkToFit(std::move(image), fitInside);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "showcore/PictureKinds.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
@@ -27,17 +29,21 @@ constexpr qint64 kMaxPictureFileBytes = qint64(128) << 20;
 // to the end, dot included; empty when the file name holds no dot.
 QString lowerExtension(const QString& path);
 
-// The Qt image format that decodes pictures with this extension (as given by
-// lowerExtension, e.g. ".jpg" -> "jpeg", ".dib" -> "bmp", ".pcx" -> "pcx"),
-// or an empty array when there is no decoder for it.
-QByteArray formatForExtension(const QString& extension);
+// The kind of picture a file name names, by the engine core's one list
+// (show::pictureKindForName).
+show::PictureKind pictureKindOf(const QString& fileName);
+
+// The Qt image format that decodes pictures of `kind` here (JPEG -> "jpeg",
+// both bitmaps -> "bmp", PCX -> our "pcx"), or an empty array for a kind
+// the Linux engine does not show (show::engineShows).
+QByteArray formatForKind(show::PictureKind kind);
 
 // The size a picture of `format` shows at, turned by its EXIF orientation,
 // read from its header alone; invalid when the header does not say.
 QSize shownSize(const QByteArray& bytes, const QByteArray& format);
 
-// Decodes a picture held in memory with the decoder chosen by the
-// extension of fileName (the name need not exist on disk). When fitInside is
+// Decodes a picture held in memory with the decoder chosen by the kind
+// fileName names (the name need not exist on disk). When fitInside is
 // valid, a larger picture is scaled down while decoding to fit inside it,
 // keeping its aspect ratio; a smaller one is never scaled up. EXIF
 // orientation is applied. On failure the result is a null image and *error

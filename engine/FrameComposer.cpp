@@ -12,7 +12,7 @@
 namespace parvell::engine {
 
 QSize pictureSize(const QByteArray& bytes, const QString& name) {
-    const QByteArray format = decoders::formatForExtension(decoders::lowerExtension(name));
+    const QByteArray format = decoders::formatForKind(decoders::pictureKindOf(name));
     if (format.isEmpty())
         return {};
     return decoders::shownSize(bytes, format);
@@ -64,9 +64,10 @@ namespace {
 // the caller then decodes the whole picture.
 QImage decodeVisiblePart(const QByteArray& bytes, const QString& name, const QRect& placed,
                          const QRect& visible) {
-    const QByteArray format = decoders::formatForExtension(decoders::lowerExtension(name));
+    const show::PictureKind kind = decoders::pictureKindOf(name);
+    const QByteArray format = decoders::formatForKind(kind);
     // Our own PCX reader and the Targa fix-up live behind decodePicture.
-    if (format.isEmpty() || format == "pcx" || format == "tga")
+    if (format.isEmpty() || kind == show::PictureKind::Pcx || kind == show::PictureKind::Targa)
         return {};
     QBuffer buffer;
     buffer.setData(bytes);
@@ -131,7 +132,7 @@ QImage frameOfDecoded(const QImage& picture, const QSize& natural, const QSize& 
 }
 
 bool isJpeg(const QString& name) {
-    return decoders::formatForExtension(decoders::lowerExtension(name)) == "jpeg";
+    return decoders::pictureKindOf(name) == show::PictureKind::Jpeg;
 }
 
 } // namespace

@@ -37,7 +37,7 @@ std::optional<QByteArray> readPictureFile(const QString& path) {
     return bytes;
 }
 
-// A kind the screensaver has no decoder for (a TIFF, say), by its content.
+// A kind the screensaver has no decoder for (a WebP, say), by its content.
 QImage decodeOtherKind(const QByteArray& bytes, const QByteArray& format) {
     decoders::limitDecoderAllocations();
     QBuffer buffer;
@@ -95,7 +95,7 @@ TFittedPicture fitPicture(const QString& path, const QSize& box, const QString& 
 
     // The screensaver's own decoder for the extension when it has one, so
     // that what is fitted is what it would show; else whatever Qt knows.
-    const QByteArray ownFormat = decoders::formatForExtension(decoders::lowerExtension(path));
+    const QByteArray ownFormat = decoders::formatForKind(decoders::pictureKindOf(path));
     const QByteArray format = ownFormat.isEmpty() ? formatByContent(*bytes) : ownFormat;
     if (format.isEmpty())
         return outcome(TFitOutcome::NotDecoded);

@@ -3,6 +3,7 @@
 #include "archive/ArchiveFormat.h"
 #include "project/ProjectError.h"
 #include "project/uFileUtils.h"
+#include "showcore/PictureKinds.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,16 +35,12 @@ QByteArray nameKey(const QString& name) {
     return parvell::zlb::asciiLower(QFile::encodeName(name));
 }
 
-QString lowerExtension(const QString& name) {
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? QString() : QString::fromLatin1(nameKey(name.mid(dot)));
-}
-
 bool extensionNames(const QString& name, TFitFormat format) {
-    const QString ext = lowerExtension(name);
-    if (format == TFitFormat::Png)
-        return ext == QLatin1String(".png");
-    return ext == QLatin1String(".jpg") || ext == QLatin1String(".jpeg");
+    using parvell::show::PictureKind;
+    const QByteArray bytes = QFile::encodeName(name);
+    const PictureKind kind = parvell::show::pictureKindForName(
+        std::string_view(bytes.constData(), size_t(bytes.size())));
+    return kind == (format == TFitFormat::Png ? PictureKind::Png : PictureKind::Jpeg);
 }
 
 QString stemOf(const QString& name) {

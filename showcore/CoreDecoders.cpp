@@ -1,31 +1,13 @@
 #include "showcore/CoreDecoders.h"
 
 #include "showcore/PcxDecoder.h"
+#include "showcore/PictureKinds.h"
 #include "showcore/TargaDecoder.h"
 #include "showcore/WbmpDecoder.h"
 
 #include <cstring>
 
 namespace parvell::show {
-
-namespace {
-
-// Only A to Z are folded: file names are bytes, and other letters are left
-// alone as the extension rules of the program's Qt side leave them.
-bool sameExtension(std::string_view extension, std::string_view lowerCase) {
-    if (extension.size() != lowerCase.size())
-        return false;
-    for (std::size_t i = 0; i < extension.size(); ++i) {
-        char c = extension[i];
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-        if (c != lowerCase[i])
-            return false;
-    }
-    return true;
-}
-
-} // namespace
 
 DecodeResult decodeFailure(DecodeError error, std::string message) {
     DecodeResult result;
@@ -35,21 +17,16 @@ DecodeResult decodeFailure(DecodeError error, std::string message) {
 }
 
 CoreFormat coreFormatForName(std::string_view fileName) {
-    // The name part follows the last separator of either platform.
-    const std::size_t slash = fileName.find_last_of("/\\");
-    if (slash != std::string_view::npos)
-        fileName.remove_prefix(slash + 1);
-    const std::size_t dot = fileName.rfind('.');
-    if (dot == std::string_view::npos)
-        return CoreFormat::None;
-    const std::string_view extension = fileName.substr(dot);
-    if (sameExtension(extension, ".pcx"))
+    switch (pictureKindForName(fileName)) {
+    case PictureKind::Pcx:
         return CoreFormat::Pcx;
-    if (sameExtension(extension, ".tga"))
+    case PictureKind::Targa:
         return CoreFormat::Targa;
-    if (sameExtension(extension, ".wbmp"))
+    case PictureKind::Wbmp:
         return CoreFormat::Wbmp;
-    return CoreFormat::None;
+    default:
+        return CoreFormat::None;
+    }
 }
 
 CoreFormat sniffCoreFormat(ByteSpan bytes) {

@@ -38,8 +38,8 @@ DecodeResult decodeFailure(DecodeError error, std::string message);
 // the platform's own decoders.
 enum class CoreFormat { None, Pcx, Targa, Wbmp };
 
-// The core format a file name's extension names (".pcx", ".tga", ".wbmp",
-// in any case), or None.
+// The core format of the picture kind the file name names
+// (pictureKindForName), or None when the core has no decoder for that kind.
 CoreFormat coreFormatForName(std::string_view fileName);
 
 // The core format the bytes themselves announce: the PCX marker, or the

@@ -173,7 +173,7 @@ void TfrmImageView::LoadImageFile(const QString& path) {
     // The PCX step always makes a picture, if only an empty one of 0 x 0,
     // and the window then sizes itself to it.
     bool hasPicture = false;
-    if (ext == QLatin1String(".pcx")) {
+    if (parvell::decoders::pictureKindOf(path) == parvell::show::PictureKind::Pcx) {
         if (!loadPcx(path, &picture))
             return;
         hasPicture = true;

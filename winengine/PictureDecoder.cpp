@@ -4,37 +4,39 @@
 
 #include <showcore/CoreDecoders.h>
 #include <showcore/ExifOrientation.h>
+#include <showcore/PictureKinds.h>
 
-#include <algorithm>
-#include <cctype>
 #include <string>
 
 namespace parvell::win {
 
 namespace {
 
-enum class Kind { Wic, Jpeg, Metafile, Core };
+// The decoder each picture kind gets here.
+enum class Decoder { Wic, Jpeg, Metafile, Core };
 
-std::string lowerExtension(std::string_view name) {
-    const std::size_t dot = name.rfind('.');
-    const std::size_t slash = name.find_last_of("/\\");
-    if (dot == std::string_view::npos || (slash != std::string_view::npos && slash > dot))
-        return {};
-    std::string ext(name.substr(dot + 1));
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    return ext;
-}
-
-Kind kindFor(std::string_view name) {
-    if (show::coreFormatForName(name) != show::CoreFormat::None)
-        return Kind::Core;
-    const std::string ext = lowerExtension(name);
-    if (ext == "jpg" || ext == "jpeg" || ext == "jpe" || ext == "jfif")
-        return Kind::Jpeg;
-    if (ext == "wmf" || ext == "emf")
-        return Kind::Metafile;
-    return Kind::Wic;
+Decoder decoderFor(std::string_view name) {
+    switch (show::pictureKindForName(name)) {
+    case show::PictureKind::Jpeg:
+        return Decoder::Jpeg;
+    case show::PictureKind::Metafile:
+        return Decoder::Metafile;
+    case show::PictureKind::Targa:
+    case show::PictureKind::Pcx:
+    case show::PictureKind::Wbmp:
+        return Decoder::Core;
+    case show::PictureKind::Png:
+    case show::PictureKind::Gif:
+    case show::PictureKind::Bmp:
+    case show::PictureKind::Icon:
+    case show::PictureKind::Tiff:
+        return Decoder::Wic;
+    case show::PictureKind::None:
+        // WIC tells its formats by their bytes, so a name that says
+        // nothing still gets a try.
+        return Decoder::Wic;
+    }
+    return Decoder::Wic;
 }
 
 bool turnsQuarter(show::ExifOrientation o) {
@@ -103,17 +105,18 @@ DecodedPicture PictureDecoder::decodeJpeg(std::span<const std::uint8_t> bytes,
 DecodedPicture PictureDecoder::decode(std::string_view name, std::span<const std::uint8_t> bytes,
                                       const DecodeTarget& target, std::string* why) {
     DecodedPicture out;
-    switch (kindFor(name)) {
-    case Kind::Core:
+    const Decoder decoder = decoderFor(name);
+    switch (decoder) {
+    case Decoder::Core:
         out = decodeCore(bytes, name, why);
         break;
-    case Kind::Jpeg:
+    case Decoder::Jpeg:
         out = decodeJpeg(bytes, target, why);
         break;
-    case Kind::Metafile:
+    case Decoder::Metafile:
         out = decodeMetafile(bytes, target, why);
         break;
-    case Kind::Wic:
+    case Decoder::Wic:
         out = decodeWic(bytes, target, why);
         break;
     }
@@ -122,13 +125,12 @@ DecodedPicture PictureDecoder::decode(std::string_view name, std::span<const std
     // A misnamed file: WIC recognises its own formats by their bytes, and
     // the core by the signatures PCX and Targa 2 carry.
     std::string other;
-    const Kind kind = kindFor(name);
-    if (kind != Kind::Wic && kind != Kind::Jpeg) {
+    if (decoder != Decoder::Wic && decoder != Decoder::Jpeg) {
         out = decodeWic(bytes, target, &other);
         if (!out.image.isNull())
             return out;
     }
-    if (kind != Kind::Core && show::sniffCoreFormat(bytes) != show::CoreFormat::None) {
+    if (decoder != Decoder::Core && show::sniffCoreFormat(bytes) != show::CoreFormat::None) {
         out = decodeCore(bytes, name, &other);
         if (!out.image.isNull())
             return out;

@@ -19,11 +19,12 @@ struct DecodedPicture {
     PictureSize natural;
 };
 
-// Picks the decoder for a picture entry by its name: ours for PCX, Targa
-// and WBMP, GDI+ for WMF and EMF, WIC for the rest (JPEG, PNG, GIF, BMP,
-// DIB, ICO, TIFF), with JPEG turned upright by its EXIF orientation. When
-// the chosen one fails, the others get a try, since names lie. Lives on the
-// thread that decodes (WIC needs COM there).
+// Picks the decoder for a picture entry by the kind its name names
+// (show::pictureKindForName): ours for PCX, Targa and WBMP, GDI+ for
+// metafiles, WIC for the rest and for names of no kind, with JPEG turned
+// upright by its EXIF orientation. When the chosen one fails, the others
+// get a try, since names lie. Lives on the thread that decodes (WIC needs
+// COM there).
 class PictureDecoder {
 public:
     // `target` bounds the size decoders that can scale while decoding (WIC,

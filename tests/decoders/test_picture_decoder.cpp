@@ -5,6 +5,7 @@
 #include "support/ExifJpeg.h"
 #include <QBuffer>
 #include <QFile>
+#include <QImageReader>
 #include <QImageWriter>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -62,18 +63,36 @@ TEST(PictureDecoder, ExtensionIsTheLowerCasedTailOfTheNamePart) {
     EXPECT_EQ(lowerExtension(QStringLiteral("x.ÄBC")), QStringLiteral(".Äbc"));
 }
 
-TEST(PictureDecoder, ChoosesTheDecoderByExtension) {
+TEST(PictureDecoder, ChoosesTheDecoderByTheKindTheNameNames) {
     const struct {
-        const char* ext;
+        const char* name;
         const char* format;
     } cases[] = {
-        {".bmp", "bmp"},   {".dib", "bmp"},   {".ico", "ico"}, {".gif", "gif"},
-        {".jpg", "jpeg"},  {".jpeg", "jpeg"}, {".png", "png"}, {".tga", "tga"},
-        {".wbmp", "wbmp"}, {".pcx", "pcx"},   {".wmf", ""},    {".emf", ""},
-        {".txt", ""},      {"", ""},          {".JPG", ""}, // callers lower-case first
+        {"a.bmp", "bmp"},  {"a.DIB", "bmp"},   {"a.ico", "ico"},   {"a.gif", "gif"},
+        {"a.JPG", "jpeg"}, {"a.jpeg", "jpeg"}, {"a.jpe", "jpeg"},  {"a.JFIF", "jpeg"},
+        {"a.png", "png"},  {"a.tga", "tga"},   {"a.wbmp", "wbmp"}, {"a.pcx", "pcx"},
+        {"a.tif", "tiff"}, {"a.wmf", ""},      {"a.emf", ""},      {"a.txt", ""},
+        {"readme", ""},    {"/a.jpg/b", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(formatForExtension(QString::fromUtf8(c.ext)), QByteArray(c.format)) << c.ext;
+        EXPECT_EQ(formatForKind(pictureKindOf(QString::fromUtf8(c.name))), QByteArray(c.format))
+            << c.name;
+}
+
+// The core's table says what the Linux engine shows; Qt must have a reader
+// for each of those kinds, and none is chosen for the others.
+TEST(PictureDecoder, QtReadsEveryKindTheLinuxEngineShows) {
+    using parvell::show::PictureKind;
+    const QList<QByteArray> readable = QImageReader::supportedImageFormats();
+    for (const PictureKind kind :
+         {PictureKind::Jpeg, PictureKind::Png, PictureKind::Gif, PictureKind::Bmp,
+          PictureKind::Icon, PictureKind::Targa, PictureKind::Pcx, PictureKind::Wbmp,
+          PictureKind::Tiff, PictureKind::Metafile, PictureKind::None}) {
+        const QByteArray format = formatForKind(kind);
+        const bool shown = parvell::show::engineShows(kind, parvell::show::EnginePlatform::Linux);
+        EXPECT_EQ(!format.isEmpty(), shown) << int(kind);
+        EXPECT_TRUE(!shown || readable.contains(format)) << format.constData();
+    }
 }
 
 TEST(PictureDecoder, DecodesEveryKindByItsNameNotItsContent) {
@@ -84,6 +103,9 @@ TEST(PictureDecoder, DecodesEveryKindByItsNameNotItsContent) {
         QSize size;
     } cases[] = {
         {"Photo.JPG", encode(picture, "jpeg"), {12, 7}},
+        {"scan.jpe", encode(picture, "jpeg"), {12, 7}},
+        {"camera.JFIF", encode(picture, "jpeg"), {12, 7}},
+        {"print.tif", encode(picture, "tiff"), {12, 7}},
         {"a.png", encode(picture, "png"), {12, 7}},
         {"a.bmp", encode(picture, "bmp"), {12, 7}},
         {"a.DIB", encode(picture, "bmp"), {12, 7}},

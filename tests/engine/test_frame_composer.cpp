@@ -124,6 +124,45 @@ TEST(ComposeFrame, AJpegTurnedByItsExifIsShownUprightWhenDecodedSmaller) {
     EXPECT_LT(differing(frame, expected, 40), screen.width() * 6);
 }
 
+// Every name of a kind the engine shows reaches its decoder; a JPEG's
+// names all take both JPEG paths, the one from memory and the one that
+// decodes while the entry is still being read.
+TEST(ComposeFrame, EveryNameOfAShownKindIsShown) {
+    const QSize screen(320, 200);
+    const QImage picture = quarters({640, 400});
+    const QImage expected = composeFrame(picture, screen, fitted(), Qt::black);
+    const QByteArray jpeg = encode(picture, "jpg");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool streams;
+    } cases[] = {
+        {"a.jpg", jpeg, true},
+        {"a.JPEG", jpeg, true},
+        {"a.jpe", jpeg, true},
+        {"camera.jfif", jpeg, true},
+        {"a.JFIF", jpeg, true},
+        {"print.tif", encode(picture, "tiff"), false},
+        {"old.dib", encode(picture, "bmp"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QString error;
+        const QImage frame =
+            composePictureFrame(c.bytes, c.name, screen, fitted(), Qt::black, &error);
+        ASSERT_FALSE(frame.isNull()) << error.toStdString();
+        EXPECT_LT(differing(frame, expected, 40), screen.width() * 6);
+        QBuffer in;
+        in.setData(c.bytes);
+        in.open(QIODevice::ReadOnly);
+        const QImage streamed = composeStreamedJpeg(in, c.name, screen, fitted(), Qt::black);
+        EXPECT_EQ(streamed.isNull(), !c.streams);
+        if (c.streams && !streamed.isNull()) {
+            EXPECT_LT(differing(streamed, expected, 40), screen.width() * 6);
+        }
+    }
+}
+
 TEST(ComposeFrame, UndecodableBytesGiveANullFrameAndAReason) {
     QString error;
     EXPECT_TRUE(
@@ -131,6 +170,11 @@ TEST(ComposeFrame, UndecodableBytesGiveANullFrameAndAReason) {
     EXPECT_FALSE(error.isEmpty());
     EXPECT_TRUE(
         composePictureFrame("whatever", "x.unknown", {64, 64}, {}, Qt::black, &error).isNull());
+    // Metafiles are the Windows engine's alone.
+    error.clear();
+    EXPECT_TRUE(
+        composePictureFrame("whatever", "clip.wmf", {64, 64}, {}, Qt::black, &error).isNull());
+    EXPECT_TRUE(error.contains(".wmf")) << error.toStdString();
 }
 
 } // namespace

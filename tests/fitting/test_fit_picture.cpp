@@ -97,15 +97,22 @@ TEST(FitPicture, KeepsTransparencyAndTurnsByTheExifOrientation) {
     EXPECT_GT(qGray(turned.pixel(22, 80)), 200);
 }
 
-TEST(FitPicture, KindsTheScreensaverCannotShowBecomeOnesItCan) {
-    if (!QImageWriter::supportedImageFormats().contains("tiff"))
-        GTEST_SKIP() << "no TIFF plugin in this Qt";
-    const QString dir = freshDir("pictures");
-    writeFile(dir + "/holiday.tif", encoded(photoLike(640, 360), "tiff"));
-    const TFittedPicture r = fitPicture(dir + "/holiday.tif", kBox, dir + "/holiday");
-    ASSERT_EQ(r.Outcome, TFitOutcome::Fitted);
-    EXPECT_EQ(r.FileName, dir + "/holiday.jpg");
-    EXPECT_EQ(parvell::decoders::decodePictureFile(r.FileName).size(), kBox);
+// A TIFF has a decoder of the screensaver's, a WebP has none and is read
+// by its content; each comes out as a JPEG.
+TEST(FitPicture, KindsWithoutAFittedFormatOfTheirOwnBecomeJpeg) {
+    for (const char* format : {"tiff", "webp"})
+        if (!QImageWriter::supportedImageFormats().contains(format))
+            GTEST_SKIP() << "no " << format << " plugin in this Qt";
+    for (const char* format : {"tiff", "webp"}) {
+        SCOPED_TRACE(format);
+        const QString dir = freshDir(QStringLiteral("pictures-%1").arg(format));
+        const QString path = dir + "/holiday." + format;
+        writeFile(path, encoded(photoLike(640, 360), format));
+        const TFittedPicture r = fitPicture(path, kBox, dir + "/holiday");
+        ASSERT_EQ(r.Outcome, TFitOutcome::Fitted);
+        EXPECT_EQ(r.FileName, dir + "/holiday.jpg");
+        EXPECT_EQ(parvell::decoders::decodePictureFile(r.FileName).size(), kBox);
+    }
 }
 
 TEST(FitPicture, WhatIsNoPictureFileIsLeftAlone) {

@@ -36,7 +36,10 @@ TEST(StoredNames, KeepNamesUniqueTheWayTheArchiveComparesThem) {
     };
     const QList<Case> cases = {
         {"new extension", {jpeg("holiday.tif"), png("plan.bmp")}, {"holiday.jpg", "plan.png"}},
-        {"extension already right", {jpeg("a.JPEG"), png("b.PNG")}, {"a.JPEG", "b.PNG"}},
+        {"extension already right",
+         {jpeg("a.JPEG"), png("b.PNG"), jpeg("c.jfif"), jpeg("d.JPE")},
+         {"a.JPEG", "b.PNG", "c.jfif", "d.JPE"}},
+        {"extension of the other format", {png("a.jfif"), jpeg("b.png")}, {"a.png", "b.jpg"}},
         {"no extension", {jpeg("scan")}, {"scan.jpg"}},
         // An unchanged picture keeps its name also when it comes later.
         {"clash with an unchanged one", {jpeg("a.png"), kept("A.JPG")}, {"a.png.jpg", "A.JPG"}},

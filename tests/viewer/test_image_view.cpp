@@ -87,6 +87,7 @@ TEST(ImageView, LoadImageFileFollowsItsRules) {
     const LoadCase cases[] = {
         // The extension is lower-cased before the decoder is chosen.
         {"jpeg in capitals", "Photo.JPG", photo, "Photo.JPG", {450, 450}, true, {100, 80}},
+        {"jpeg by another name", "camera.jfif", photo, "camera.jfif", {450, 450}, true, {100, 80}},
         {"picture that fits", "fits.png", fits, "fits.png", {500, 460}, true, {500, 460}},
         {"wider than screen",
          "wide.png",

@@ -48,11 +48,14 @@ TProjectOptions options(int showSpeed = 60, int transition = 129) {
     return o;
 }
 
-FixturePicture encoded(const QString& name, const QImage& image) {
+// Written in the format the name's extension says, or in `format` when
+// that is given (Qt has no writer named after every extension).
+FixturePicture encoded(const QString& name, const QImage& image, const char* format = nullptr) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, name.section('.', -1).toUpper().toLatin1().constData(), 95);
+    const QByteArray byName = name.section('.', -1).toUpper().toLatin1();
+    image.save(&buffer, format ? format : byName.constData(), 95);
     return {name, bytes};
 }
 
@@ -495,11 +498,13 @@ INSTANTIATE_TEST_SUITE_P(
                                  [](const QImage& i) { return encodeTga(i, true); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// The formats WIC decodes (and WBMP, which the core does), each shown.
+// The formats WIC decodes (and WBMP, which the core does), each shown; a
+// JPEG also under another of its names.
 struct DecodedCase {
     const char* name;
     const char* file;
     QColor color;
+    const char* format = nullptr; // Qt's writer, when the extension is not its name
 };
 
 class WineDecodes : public WineEngineTest, public ::testing::WithParamInterface<DecodedCase> {};
@@ -507,7 +512,7 @@ class WineDecodes : public WineEngineTest, public ::testing::WithParamInterface<
 TEST_P(WineDecodes, PictureIsShown) {
     const DecodedCase& c = GetParam();
     QImage image = filled({64, 48}, c.color);
-    const FixturePicture picture = encoded(c.file, image);
+    const FixturePicture picture = encoded(c.file, image, c.format);
     ASSERT_FALSE(picture.bytes.isEmpty()) << "Qt cannot write " << c.file;
     const QString show = buildWindowsScreensaver({picture}, options());
     ASSERT_TRUE(startShow(show));
@@ -523,7 +528,8 @@ INSTANTIATE_TEST_SUITE_P(Formats, WineDecodes,
                          ::testing::Values(DecodedCase{"Bmp", "red.bmp", kRed},
                                            DecodedCase{"Tiff", "red.tif", kRed},
                                            DecodedCase{"Ico", "red.ico", kRed},
-                                           DecodedCase{"Wbmp", "white.wbmp", Qt::white}),
+                                           DecodedCase{"Wbmp", "white.wbmp", Qt::white},
+                                           DecodedCase{"Jfif", "red.jfif", kRed, "JPEG"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WineEngineTest, MetafileIsDrawnAtItsOwnSize) {
