@@ -7,6 +7,7 @@
 #include "QtSlide.h"
 #include "RasterCanvas.h"
 #include "ShowScreen.h"
+#include "UsageText.h"
 
 #include <showcore/ArchiveCheck.h>
 #include <showcore/EngineTexts.h>
@@ -53,7 +54,7 @@ void say(const QString& text) {
 // Shows why the screensaver cannot run, then ends with status 1.
 int failWithMessage(const EngineArgs& args, const QString& message) {
     say(message);
-    if (args.mode == EngineArgs::Mode::Embedded || args.mode == EngineArgs::Mode::Invalid)
+    if (args.mode == EngineArgs::Mode::Preview || args.mode == EngineArgs::Mode::Invalid)
         return 1;
     MessageWindow window(message, Qt::black);
     InputGuard guard(args.mode == EngineArgs::Mode::FullScreen ? InputGuard::Kind::Screensaver
@@ -146,7 +147,7 @@ std::shared_ptr<const show::ShowSource> openOwnShow(const QString& ownFile, QStr
 // The other program's window the show is to draw into; null, with *message
 // set, when it cannot be used.
 std::unique_ptr<EmbedHost> openHost(const EngineArgs& args, QString* message) {
-    auto host = std::make_unique<EmbedHost>(args.root ? 0 : args.windowId);
+    auto host = std::make_unique<EmbedHost>(args.root ? 0 : args.window);
     QString error;
     if (host->open(&error))
         return host;
@@ -291,7 +292,7 @@ void showDamage(RunningShow& show, const QString& message) {
 // back; returns the exit status.
 int runWithArchiveCheck(const EngineArgs& args, RunningShow& show, InputGuard& guard) {
     show::ArchiveCheck check(show.source);
-    const int messageMs = args.mode == EngineArgs::Mode::Embedded ? 0 : kMessageMilliseconds;
+    const int messageMs = args.mode == EngineArgs::Mode::Preview ? 0 : kMessageMilliseconds;
     // Set on the main thread once the check finds damage: however the show
     // then ends (a key, the message's time, the window closed), it failed.
     bool damaged = false;
@@ -340,8 +341,9 @@ bool openGlUsable(QString* why) {
 int runEngine(const EngineArgs& args, const QString& ownFile) {
     using Mode = EngineArgs::Mode;
     if (args.mode == Mode::Invalid)
-        return failWithMessage(args, args.error + QStringLiteral("\n\n") + usageText());
-    if (args.mode == Mode::About)
+        return failWithMessage(args, QString::fromStdString(args.error) + QStringLiteral("\n\n") +
+                                         usageText());
+    if (args.mode == Mode::Settings)
         return runAbout(ownFile);
 
     show::trace("engine started");
@@ -350,7 +352,7 @@ int runEngine(const EngineArgs& args, const QString& ownFile) {
     if (!source)
         return failWithMessage(args, error);
     std::unique_ptr<EmbedHost> host;
-    if (args.mode == Mode::Embedded && !(host = openHost(args, &error)))
+    if (args.mode == Mode::Preview && !(host = openHost(args, &error)))
         return failWithMessage(args, error);
     show::trace("archive opened");
 

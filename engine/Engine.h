@@ -1,10 +1,11 @@
 #pragma once
 
-#include "EngineArgs.h"
-
 #include <QString>
+#include <showcore/EngineArgs.h>
 
 namespace parvell::engine {
+
+using show::EngineArgs;
 
 // Runs the engine in the mode the arguments ask for, showing the archive
 // at the end of `ownFile`. Needs a QGuiApplication; returns the exit status.

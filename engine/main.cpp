@@ -1,10 +1,27 @@
 #include "Engine.h"
-#include "EngineArgs.h"
 #include "Trace.h"
 
 #include <showcore/Trace.h>
 
 #include <QGuiApplication>
+#include <showcore/EngineArgs.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// The arguments after the program's name, in the UTF-8 the core reads.
+std::vector<std::string> utf8Arguments() {
+    std::vector<std::string> args;
+    const QStringList given = QGuiApplication::arguments();
+    for (qsizetype i = 1; i < given.size(); ++i)
+        args.push_back(given.at(i).toStdString());
+    return args;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     parvell::engine::traceOpen();
@@ -13,8 +30,10 @@ int main(int argc, char** argv) {
     parvell::show::trace("application made");
     QGuiApplication::setApplicationName(QStringLiteral("Parvell screensaver"));
     QGuiApplication::setOrganizationName(QStringLiteral("Tessaline"));
-    const auto args = parvell::engine::parseEngineArgs(QGuiApplication::arguments().mid(1),
-                                                       qgetenv("XSCREENSAVER_WINDOW"));
+    const QByteArray xscreensaverWindow = qgetenv("XSCREENSAVER_WINDOW");
+    const auto args = parvell::show::parseEngineArgs(
+        utf8Arguments(), parvell::show::EnginePlatform::Linux,
+        std::string_view(xscreensaverWindow.constData(), std::size_t(xscreensaverWindow.size())));
     // The show is whatever archive was glued behind this very file.
     return parvell::engine::runEngine(args, QCoreApplication::applicationFilePath());
 }

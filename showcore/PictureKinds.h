@@ -1,5 +1,7 @@
 #pragma once
 
+#include "showcore/EnginePlatform.h"
+
 #include <string_view>
 
 namespace parvell::show {
@@ -26,9 +28,6 @@ enum class PictureKind {
 // to the end, and only A to Z are folded, as everywhere else names are
 // compared. None when there is no extension or it names no kind.
 PictureKind pictureKindForName(std::string_view fileName);
-
-// The engines a screensaver can be built with.
-enum class EnginePlatform { Linux, Windows };
 
 // Whether the engine of `platform` decodes pictures of `kind` when their
 // name says so.

@@ -171,11 +171,15 @@ int runEngine(const EngineArgs& args, const std::filesystem::path& ownFile) {
     using Mode = EngineArgs::Mode;
     switch (args.mode) {
     case Mode::Invalid:
-        show::trace("invalid arguments: %s", narrow(args.error).c_str());
-        showMessageWindow(args.error + L"\n\n" + kUsage, false, kMessageMilliseconds);
+        show::trace("invalid arguments: %s", args.error.c_str());
+        showMessageWindow(widen(args.error) + L"\n\n" + kUsage, false, kMessageMilliseconds);
         return 1;
     case Mode::Settings:
         return runSettings(args, ownFile);
+    case Mode::Window:
+        // Linux's ordinary window: the Windows grammar never asks for one.
+        show::trace("no ordinary window on Windows");
+        return 1;
     case Mode::FullScreen:
     case Mode::Preview:
         break;

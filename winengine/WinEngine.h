@@ -1,10 +1,12 @@
 #pragma once
 
-#include "EngineArgs.h"
+#include <showcore/EngineArgs.h>
 
 #include <filesystem>
 
 namespace parvell::win {
+
+using show::EngineArgs;
 
 // Runs the screensaver as asked, showing the show at the end of
 // `ownFile`; returns the exit status: 0, or 1 when it cannot run.

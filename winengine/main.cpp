@@ -1,7 +1,9 @@
 #include "DpiAwareness.h"
-#include "EngineArgs.h"
 #include "Trace.h"
+#include "Utf16.h"
 #include "WinEngine.h"
+
+#include <showcore/EngineArgs.h>
 
 #include <windows.h>
 // After <windows.h>, whose types it uses.
@@ -34,12 +36,16 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
 
     int argc = 0;
     wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-    std::vector<std::wstring> args;
+    // The core reads UTF-8.
+    std::vector<std::string> args;
     for (int i = 1; argv && i < argc; ++i)
-        args.emplace_back(argv[i]);
+        args.push_back(parvell::win::narrow(argv[i]));
     if (argv)
         LocalFree(argv);
 
-    const parvell::win::EngineArgs parsed = parvell::win::parseEngineArgs(args);
+    // $XSCREENSAVER_WINDOW is X11's: a Windows screensaver is told its
+    // window on the command line only.
+    const parvell::show::EngineArgs parsed =
+        parvell::show::parseEngineArgs(args, parvell::show::EnginePlatform::Windows);
     return parvell::win::runEngine(parsed, ownFileName());
 }

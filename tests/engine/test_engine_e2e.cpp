@@ -1,6 +1,7 @@
 #include "HostileShow.h"
 #include "ScreensaverFixture.h"
 
+#include "cases/ArgumentCases.h"
 #include "support/Sandbox.h"
 
 #include <archive/ArchiveReader.h>
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
 
 using namespace parvell::test;
 
@@ -526,5 +528,64 @@ INSTANTIATE_TEST_SUITE_P(
         n.replace(' ', '_');
         return n.toStdString();
     });
+
+// The engine started as the argument table says: Settings shows the About
+// window, which Escape closes; Invalid ends at once with status 1 and the
+// error on stderr.
+class EngineArguments : public ::testing::TestWithParam<ArgumentCase> {
+protected:
+    PrivateDisplay m_display;
+};
+
+TEST_P(EngineArguments, RunAsTheTableSays) {
+    ASSERT_TRUE(m_display.ok());
+    const ArgumentCase& c = GetParam();
+    QStringList args;
+    for (const std::string& arg : c.args)
+        args << QString::fromStdString(arg);
+    QProcessEnvironment env = m_display.environment();
+    if (!c.environment.empty())
+        env.insert("XSCREENSAVER_WINDOW", QString::fromStdString(c.environment));
+    QProcess engine;
+    engine.setProcessEnvironment(env);
+    engine.start(engineFile(), args);
+    ASSERT_TRUE(engine.waitForStarted());
+    if (c.onLinux.mode == EngineMode::Invalid) {
+        EXPECT_EQ(exitWithin(engine, kQuitMs), 1);
+        const QString said = QString::fromUtf8(allStandardError(engine));
+        EXPECT_TRUE(said.contains(QString::fromStdString(c.onLinux.error))) << said.toStdString();
+        return;
+    }
+    // The About window stays until Escape, pressed with the pointer over it.
+    bool seen = false;
+    QElapsedTimer waited;
+    waited.start();
+    while (engine.state() == QProcess::Running && waited.elapsed() < 30000) {
+        const QByteArray window =
+            m_display.xdotool({"search", "--onlyvisible", "--name", "Parvell screensaver"})
+                .trimmed()
+                .split('\n')
+                .value(0);
+        if (!window.isEmpty()) {
+            seen = true;
+            m_display.xdotool({"mousemove", "--window", QString::fromLatin1(window), "20", "20"});
+            m_display.xdotool({"key", "Escape"});
+        }
+        engine.waitForFinished(500);
+    }
+    EXPECT_TRUE(seen) << "no About window";
+    if (engine.state() != QProcess::NotRunning) {
+        engine.kill();
+        engine.waitForFinished(3000);
+        FAIL() << "Escape did not close the About window";
+    }
+    EXPECT_EQ(engine.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(engine.exitCode(), 0) << allStandardError(engine).constData();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EngineArguments,
+    ::testing::ValuesIn(quickEngineCases(parvell::show::EnginePlatform::Linux)),
+    [](const auto& info) { return argumentCaseName(info.param, info.index); });
 
 } // namespace

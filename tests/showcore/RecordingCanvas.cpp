@@ -18,24 +18,36 @@ int slideId(const show::Slide& slide) {
     return slide.isPicture() ? slide.frame.width() : 0;
 }
 
+RecordingCanvas::Call RecordingCanvas::call(Call::Kind kind, int id, int effect,
+                                            float value) const {
+    Call c;
+    c.kind = kind;
+    c.id = id;
+    c.effect = effect;
+    c.value = value;
+    c.shownView = m_shownView;
+    c.comingView = m_comingView;
+    return c;
+}
+
 void RecordingCanvas::setShown(const show::Slide& slide) {
     m_shown = slideId(slide);
-    calls.push_back({Call::Shown, m_shown});
+    calls.push_back(call(Call::Shown, m_shown));
 }
 
 void RecordingCanvas::setComing(const show::Slide& slide) {
     m_coming = slideId(slide);
-    calls.push_back({Call::Coming, m_coming});
+    calls.push_back(call(Call::Coming, m_coming));
 }
 
 void RecordingCanvas::setViews(const show::ViewRect& shown, const show::ViewRect& coming) {
     m_shownView = shown;
     m_comingView = coming;
-    calls.push_back({Call::Views, m_shown, -1, 0, shown, coming});
+    calls.push_back(call(Call::Views, m_shown));
 }
 
 bool RecordingCanvas::prepare(int effect) {
-    calls.push_back({Call::Prepare, m_shown, effect});
+    calls.push_back(call(Call::Prepare, m_shown, effect));
     return std::find(failing.begin(), failing.end(), effect) == failing.end();
 }
 
@@ -43,19 +55,19 @@ void RecordingCanvas::promoteComing() {
     m_shown = m_coming;
     m_coming = -1;
     m_shownView = m_comingView;
-    calls.push_back({Call::Promote, m_shown});
+    calls.push_back(call(Call::Promote, m_shown));
 }
 
 void RecordingCanvas::drawTransition(int effect, float progress) {
-    calls.push_back({Call::Transition, m_shown, effect, progress, m_shownView, m_comingView});
+    calls.push_back(call(Call::Transition, m_shown, effect, progress));
 }
 
 void RecordingCanvas::drawFadeIn(float opacity) {
-    calls.push_back({Call::FadeIn, m_shown, -1, opacity, m_shownView, m_comingView});
+    calls.push_back(call(Call::FadeIn, m_shown, -1, opacity));
 }
 
 void RecordingCanvas::drawShown() {
-    calls.push_back({Call::Still, m_shown, -1, 0, m_shownView, m_comingView});
+    calls.push_back(call(Call::Still, m_shown));
 }
 
 std::vector<RecordingCanvas::Call> RecordingCanvas::draws() const {

@@ -18,7 +18,8 @@ int slideId(const show::Slide& slide);
 class RecordingCanvas : public show::Canvas {
 public:
     struct Call {
-        enum Kind { Shown, Coming, Views, Prepare, Promote, Transition, FadeIn, Still } kind;
+        enum Kind { Shown, Coming, Views, Prepare, Promote, Transition, FadeIn, Still };
+        Kind kind = Still;
         int id = -1;     // Shown, Coming: the slide; draws: the shown slide
         int effect = -1; // Prepare, Transition
         float value = 0; // Transition: progress; FadeIn: opacity
@@ -47,6 +48,8 @@ public:
     int shownId() const { return m_shown; }
 
 private:
+    Call call(Call::Kind kind, int id, int effect = -1, float value = 0) const;
+
     bool m_motion;
     int m_shown = -1, m_coming = -1;
     show::ViewRect m_shownView, m_comingView;

@@ -133,8 +133,9 @@ WineSession::~WineSession() {
 }
 
 void WineSession::start(QProcess& process, const QString& program, const QStringList& args,
-                        const QString& traceFile) const {
+                        const QString& traceFile, const QProcessEnvironment& more) const {
     QProcessEnvironment env = environment();
+    env.insert(more);
     if (!traceFile.isEmpty())
         env.insert(QStringLiteral("PARVELL_ENGINE_TRACE"), traceFile);
     process.setProcessEnvironment(env);
@@ -174,6 +175,10 @@ QByteArray WineSession::xdotool(const QStringList& args) const {
 quint32 WineSession::windowNamed(const QString& title) const {
     const QByteArray out = xdotool({QStringLiteral("search"), QStringLiteral("--name"), title});
     return out.trimmed().split('\n').value(0).toUInt();
+}
+
+bool WineSession::closeWindowNamed(const QString& title) const {
+    return m_display->closeWindowNamed(title);
 }
 
 QByteArray readTrace(const QString& traceFile) {

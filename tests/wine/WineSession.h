@@ -30,9 +30,11 @@ public:
     ~WineSession();
 
     // Runs `program` (a Windows executable) under Wine with `args`; with
-    // `traceFile`, the engine appends its trace there.
+    // `traceFile`, the engine appends its trace there. `more` is added to
+    // the environment.
     void start(QProcess& process, const QString& program, const QStringList& args,
-               const QString& traceFile = {}) const;
+               const QString& traceFile = {},
+               const QProcessEnvironment& more = QProcessEnvironment()) const;
 
     QImage grab() const;
     // The colour of one pixel of the screen: quick enough to sample
@@ -41,6 +43,9 @@ public:
     QByteArray xdotool(const QStringList& args) const;
     // The X id of the first window with this title; 0 when there is none.
     quint32 windowNamed(const QString& title) const;
+    // Asks the first window with this title to close, as its close box
+    // does; false when there is none.
+    bool closeWindowNamed(const QString& title) const;
 
 private:
     WineSession() = default;

@@ -3,6 +3,7 @@
 #include "WineSession.h"
 #include "WineShow.h"
 
+#include "cases/ArgumentCases.h"
 #include "support/Sandbox.h"
 
 #include <archive/ArchiveReader.h>
@@ -21,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 using namespace parvell::test;
 
@@ -548,38 +550,65 @@ TEST_F(WineEngineTest, MetafileIsDrawnAtItsOwnSize) {
 
 // --- settings and preview ---------------------------------------------------
 
-class WineSettings : public WineEngineTest, public ::testing::WithParamInterface<QStringList> {};
-
-TEST_P(WineSettings, SaysThereAreNoneAndEndsWhenAnswered) {
-    QImage red = filled({64, 48}, kRed);
-    const QString show = buildWindowsScreensaver({encoded("red.png", red)}, options());
-    start(show, GetParam());
-    ASSERT_TRUE(waitForTrace(trace, "settings", &engine));
-    QDeadlineTimer deadline(30000);
-    quint32 box = 0;
-    while (!deadline.hasExpired() && !(box = wine->windowNamed("Parvell screensaver")))
-        QThread::msleep(100);
-    ASSERT_NE(box, 0u) << "no message box";
-    // Keys go to the window under the pointer on a server without a window
-    // manager.
-    wine->xdotool({"mousemove", "--window", QString::number(box), "20", "20"});
-    QDeadlineTimer answered(60000);
-    while (!answered.hasExpired() && engine.state() == QProcess::Running) {
-        wine->xdotool({"key", "Return"});
-        engine.waitForFinished(1000);
+// The engine started as the argument table says: Settings shows the
+// settings box, answered with a key; Invalid traces the error and shows it
+// in a message, closed here, and ends with status 1.
+class WineArguments : public WineEngineTest, public ::testing::WithParamInterface<ArgumentCase> {
+protected:
+    void answerSettingsBox() {
+        QDeadlineTimer deadline(30000);
+        quint32 box = 0;
+        while (!deadline.hasExpired() && !(box = wine->windowNamed("Parvell screensaver")))
+            QThread::msleep(100);
+        ASSERT_NE(box, 0u) << "no message box";
+        // Keys go to the window under the pointer on a server without a
+        // window manager.
+        wine->xdotool({"mousemove", "--window", QString::number(box), "20", "20"});
+        QDeadlineTimer answered(60000);
+        while (!answered.hasExpired() && engine.state() == QProcess::Running) {
+            wine->xdotool({"key", "Return"});
+            engine.waitForFinished(1000);
+        }
     }
+
+    // The message would go by itself after a few seconds; its close box
+    // saves the wait.
+    void closeMessage() {
+        QDeadlineTimer deadline(60000);
+        while (!deadline.hasExpired() && engine.state() == QProcess::Running) {
+            wine->closeWindowNamed("Parvell screensaver");
+            engine.waitForFinished(500);
+        }
+    }
+};
+
+TEST_P(WineArguments, RunAsTheTableSays) {
+    const ArgumentCase& c = GetParam();
+    const bool settings = c.onWindows.mode == EngineMode::Settings;
+    QStringList args;
+    for (const std::string& arg : c.args)
+        args << QString::fromStdString(arg);
+    // What xscreensaver would say is there for Windows to ignore.
+    QProcessEnvironment more;
+    if (!c.environment.empty())
+        more.insert("XSCREENSAVER_WINDOW", QString::fromStdString(c.environment));
+    wine->start(engine, windowsEngineFile(), args, trace, more);
+    const QByteArray traced =
+        settings ? QByteArray("settings")
+                 : QByteArray("invalid arguments: ") + QByteArray::fromStdString(c.onWindows.error);
+    ASSERT_TRUE(waitForTrace(trace, traced, &engine));
+    if (settings)
+        answerSettingsBox();
+    else
+        closeMessage();
     ASSERT_EQ(engine.state(), QProcess::NotRunning);
-    EXPECT_EQ(engine.exitCode(), 0);
+    EXPECT_EQ(engine.exitCode(), settings ? 0 : 1) << readTrace(trace).constData();
 }
 
-INSTANTIATE_TEST_SUITE_P(Arguments, WineSettings,
-                         ::testing::Values(QStringList{}, QStringList{"/c"},
-                                           QStringList{"/c:1234"}),
-                         [](const auto& info) {
-                             return info.param.isEmpty()
-                                        ? std::string("None")
-                                        : std::string("C") + std::to_string(info.index);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Table, WineArguments,
+    ::testing::ValuesIn(quickEngineCases(parvell::show::EnginePlatform::Windows)),
+    [](const auto& info) { return argumentCaseName(info.param, info.index); });
 
 // Wine draws no OpenGL into another program's child window, so the
 // preview is checked for what Wine does: the engine takes the size of the

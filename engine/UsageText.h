@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+namespace parvell::engine {
+
+// The text of the About window: what this is and how to run it.
+QString usageText();
+
+} // namespace parvell::engine
