@@ -1,9 +1,9 @@
 #include "ShowScreen.h"
 
 #include "CanvasWindow.h"
-#include "FrameComposer.h"
-#include "PictureLoader.h"
 #include "QtSlide.h"
+#include "SlideWorker.h"
+#include "TextFrame.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -19,12 +19,12 @@ ShowScreen::ShowScreen(std::shared_ptr<const show::ShowSource> source, CanvasWin
                        quint32 seed, int screen, QObject* parent)
     : QObject(parent), m_source(std::move(source)) {
     m_clock.start();
-    m_loader = new PictureLoader(m_source);
+    m_loader = new SlideWorker(m_source);
     m_loader->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, m_loader, &QObject::deleteLater);
-    connect(this, &ShowScreen::loadRequested, m_loader, &PictureLoader::load);
-    connect(m_loader, &PictureLoader::loaded, this, &ShowScreen::onLoaded);
-    connect(m_loader, &PictureLoader::failed, this, &ShowScreen::onFailed);
+    connect(this, &ShowScreen::loadRequested, m_loader, &SlideWorker::load);
+    connect(m_loader, &SlideWorker::loaded, this, &ShowScreen::onLoaded);
+    connect(m_loader, &SlideWorker::failed, this, &ShowScreen::onFailed);
     m_thread.start(QThread::LowPriority);
 
     // A coarse timer may fire a little early, which would only mean
@@ -42,9 +42,8 @@ ShowScreen::ShowScreen(std::shared_ptr<const show::ShowSource> source, CanvasWin
     };
     hooks.message = [this](const char* text, show::FrameSize size) {
         const qreal ratio = m_canvas ? m_canvas->window()->devicePixelRatio() : 1.0;
-        return slideOf(messageFrame(QSize(size.width, size.height),
-                                    qtColor(m_source->options.backgroundArgb()),
-                                    QString::fromUtf8(text), ratio));
+        return slideOf(textFrame(QString::fromUtf8(text), QSize(size.width, size.height),
+                                 qtColor(m_source->options.backgroundArgb()), ratio));
     };
     m_show = std::make_unique<show::ScreenShow>(m_source->options, m_source->pictureCount(), seed,
                                                 screen, show::FrameSize{}, std::move(hooks));

@@ -15,7 +15,7 @@
 namespace parvell::engine {
 
 class CanvasWindow;
-class PictureLoader;
+class SlideWorker;
 
 // The show on one screen: the core's ScreenShow decides and presents, a
 // worker thread decodes, a canvas window draws; this gives them Qt's clock,
@@ -62,7 +62,7 @@ private:
     std::shared_ptr<const show::ShowSource> m_source;
     CanvasWindow* m_canvas = nullptr;
     QThread m_thread;
-    PictureLoader* m_loader = nullptr;
+    SlideWorker* m_loader = nullptr;
     QElapsedTimer m_clock;
     // Fires when the show wants to look at the time again.
     QTimer m_wake;

@@ -5,6 +5,12 @@
 // so that it reads on any picture. The engines draw only the text's
 // coverage with their own fonts; the core lays the backdrop under it.
 
+#include "showcore/Placement.h"
+#include "showcore/RgbaImage.h"
+
+#include <cstdint>
+#include <vector>
+
 namespace parvell::show {
 
 // How much of the picture the backdrop hides: dark enough for white text
@@ -24,5 +30,24 @@ constexpr int captionPaddingX(int textHeight) {
 constexpr int captionPaddingY(int textHeight) {
     return textHeight / 4 > 1 ? textHeight / 4 : 1;
 }
+
+// A caption's text as an engine draws it: how much of each pixel the
+// text covers, 0 to 255, rows top to bottom, one line as tall as the
+// font's line.
+struct TextCoverage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> coverage;
+    bool isNull() const { return width <= 0 || height <= 0; }
+};
+
+// The widest a caption's text may be on a frame of `frame` size, so that
+// the caption, margins included, stays on the frame: engines end longer
+// text in an ellipsis.
+int captionTextWidthLimit(Size frame, int textHeight);
+
+// The caption: the text in white over the backdrop, straight alpha; null
+// for empty text.
+RgbaImage captionImage(const TextCoverage& text, int textHeight);
 
 } // namespace parvell::show

@@ -9,7 +9,7 @@ namespace parvell::win {
 
 namespace {
 
-show::ScreenShow::Hooks hooksFor(PictureWorker& worker, const show::ShowSource& source) {
+show::ScreenShow::Hooks hooksFor(SlideWorker& worker, const show::ShowSource& source) {
     show::ScreenShow::Hooks hooks;
     hooks.load = [&worker](const show::LoadRequest& request) { worker.request(request); };
     const std::uint32_t background = source.options.backgroundArgb();
@@ -70,7 +70,7 @@ void ShowScreen::repaint() {
 }
 
 void ShowScreen::pictureReady(std::int64_t now) {
-    std::optional<PictureWorker::Result> result = m_worker.take();
+    std::optional<SlideWorker::Result> result = m_worker.take();
     if (!result)
         return;
     if (!m_show.pictureOnScreen())

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PictureWorker.h"
+#include "SlideWorker.h"
 #include <showcore/ShowSource.h>
 
 #include <showcore/Canvas.h>
@@ -53,7 +53,7 @@ public:
 private:
     std::shared_ptr<const show::ShowSource> m_source;
     std::unique_ptr<show::Canvas> m_canvas;
-    PictureWorker m_worker;
+    SlideWorker m_worker;
     show::ScreenShow m_show;
 };
 

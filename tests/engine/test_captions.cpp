@@ -1,10 +1,14 @@
-#include "engine/CaptionImage.h"
+#include "engine/SlideText.h"
+
+#include "showcore/CaptionLook.h"
 
 #include "showcore/ShowOptions.h"
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QDate>
+#include <QImage>
 #include <QLocale>
 
 using namespace parvell::engine;
@@ -38,6 +42,18 @@ TEST(Captions, SayTheNameOrTheDateInTheSystemsWords) {
     EXPECT_TRUE(captionFor(withCaptions("None"), QStringLiteral("tree.jpg")).isEmpty());
 }
 
+// The caption as the engine's text and the core's look make it.
+QImage captionImage(const QString& text, int textHeight, int maxWidth = 100000) {
+    SlideText drawer;
+    const show::RgbaImage image = show::captionImage(
+        drawer.drawCaption(text.toStdString(), textHeight, maxWidth), textHeight);
+    if (image.isNull())
+        return {};
+    return QImage(image.pixels.data(), image.width, image.height, image.width * 4,
+                  QImage::Format_RGBA8888)
+        .copy();
+}
+
 TEST(Captions, TheImageIsLightTextOnADarkTranslucentBackdrop) {
     EXPECT_TRUE(captionImage(QString(), 24).isNull());
     const QImage image = captionImage(QStringLiteral("Holiday at sea"), 24);
@@ -57,6 +73,20 @@ TEST(Captions, TheImageIsLightTextOnADarkTranslucentBackdrop) {
     EXPECT_GT(backdrop, text);
     // Rounded: the very corner lets the picture through.
     EXPECT_LT(image.pixelColor(0, 0).alpha(), 60);
+}
+
+// A name too long for the screen ends in an ellipsis within the width it
+// is given, rather than running off the screen.
+TEST(Captions, ALongNameStaysWithinItsWidth) {
+    const QString name = QStringLiteral("A very long name of a picture ").repeated(20);
+    const int limit = 600;
+    SlideText drawer;
+    const show::TextCoverage text = drawer.drawCaption(name.toStdString(), 24, limit);
+    ASSERT_FALSE(text.isNull());
+    EXPECT_LE(text.width, limit);
+    EXPECT_GT(text.width, limit / 2);
+    const QImage image = captionImage(name, 24, limit);
+    EXPECT_EQ(image.width(), text.width + 2 * show::captionPaddingX(24));
 }
 
 } // namespace

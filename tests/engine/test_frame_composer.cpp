@@ -1,4 +1,4 @@
-#include "engine/FrameComposer.h"
+#include "EngineSlides.h"
 
 #include <gtest/gtest.h>
 #include <support/ExifJpeg.h>
@@ -6,7 +6,9 @@
 #include <QBuffer>
 #include <QPainter>
 
-using namespace parvell::engine;
+using parvell::show::PlacementOptions;
+using parvell::test::engineFrame;
+using parvell::test::optionsFor;
 
 namespace {
 
@@ -42,6 +44,30 @@ int differing(const QImage& a, const QImage& b, int tolerance) {
     return n;
 }
 
+// What the frame should be: the background, and the picture scaled
+// smoothly by Qt into the place the rules give it.
+QImage composeFrame(const QImage& picture, const QSize& screen, const PlacementOptions& placement,
+                    const QColor& background) {
+    QImage frame(screen, QImage::Format_RGB32);
+    frame.fill(background);
+    const parvell::show::Rect r = parvell::show::placePicture(
+        {picture.width(), picture.height()}, {screen.width(), screen.height()}, placement);
+    if (!r.isEmpty())
+        QPainter(&frame).drawImage(QPoint(r.x, r.y),
+                                   picture.scaled(QSize(r.width, r.height), Qt::IgnoreAspectRatio,
+                                                  Qt::SmoothTransformation));
+    return frame;
+}
+
+// The frame the engine makes of the bytes, from memory or as they come.
+QImage composePictureFrame(const QByteArray& bytes, const QString& name, const QSize& screen,
+                           const PlacementOptions& placement, const QColor& background,
+                           QString* error = nullptr, QRect* placed = nullptr,
+                           bool streamed = false) {
+    return engineFrame(bytes, name, screen, optionsFor(placement, background), streamed, error,
+                       placed);
+}
+
 struct ComposeCase {
     const char* name;
     QSize picture;
@@ -60,13 +86,16 @@ TEST_P(ComposeTable, FrameEqualsThePlacedPicture) {
         SCOPED_TRACE(format);
         const QString name = QStringLiteral("picture.%1").arg(format);
         QString error;
-        const QImage frame = composePictureFrame(encode(picture, format), name, screen, c.placement,
-                                                 Qt::black, &error);
-        ASSERT_FALSE(frame.isNull()) << error.toStdString();
-        ASSERT_EQ(frame.size(), screen);
         const QImage expected = composeFrame(picture, screen, c.placement, Qt::black);
-        // Edges between quarters may blur by a pixel when scaled.
-        EXPECT_LT(differing(frame, expected, 40), screen.width() * 6);
+        for (const bool streamed : {false, true}) {
+            const QImage frame =
+                composePictureFrame(encode(picture, format), name, screen, c.placement, Qt::black,
+                                    &error, nullptr, streamed);
+            ASSERT_FALSE(frame.isNull()) << error.toStdString();
+            ASSERT_EQ(frame.size(), screen);
+            // Edges between quarters may blur by a pixel when scaled.
+            EXPECT_LT(differing(frame, expected, 40), screen.width() * 6) << streamed;
+        }
     }
 }
 
@@ -124,9 +153,9 @@ TEST(ComposeFrame, AJpegTurnedByItsExifIsShownUprightWhenDecodedSmaller) {
     EXPECT_LT(differing(frame, expected, 40), screen.width() * 6);
 }
 
-// Every name of a kind the engine shows reaches its decoder; a JPEG's
-// names all take both JPEG paths, the one from memory and the one that
-// decodes while the entry is still being read.
+// Every name of a kind the engine shows reaches its decoder, from memory
+// and while the entry is still being read (which a JPEG's names all decode
+// along with).
 TEST(ComposeFrame, EveryNameOfAShownKindIsShown) {
     const QSize screen(320, 200);
     const QImage picture = quarters({640, 400});
@@ -135,15 +164,14 @@ TEST(ComposeFrame, EveryNameOfAShownKindIsShown) {
     const struct {
         const char* name;
         QByteArray bytes;
-        bool streams;
     } cases[] = {
-        {"a.jpg", jpeg, true},
-        {"a.JPEG", jpeg, true},
-        {"a.jpe", jpeg, true},
-        {"camera.jfif", jpeg, true},
-        {"a.JFIF", jpeg, true},
-        {"print.tif", encode(picture, "tiff"), false},
-        {"old.dib", encode(picture, "bmp"), false},
+        {"a.jpg", jpeg},
+        {"a.JPEG", jpeg},
+        {"a.jpe", jpeg},
+        {"camera.jfif", jpeg},
+        {"a.JFIF", jpeg},
+        {"print.tif", encode(picture, "tiff")},
+        {"old.dib", encode(picture, "bmp")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -152,14 +180,10 @@ TEST(ComposeFrame, EveryNameOfAShownKindIsShown) {
             composePictureFrame(c.bytes, c.name, screen, fitted(), Qt::black, &error);
         ASSERT_FALSE(frame.isNull()) << error.toStdString();
         EXPECT_LT(differing(frame, expected, 40), screen.width() * 6);
-        QBuffer in;
-        in.setData(c.bytes);
-        in.open(QIODevice::ReadOnly);
-        const QImage streamed = composeStreamedJpeg(in, c.name, screen, fitted(), Qt::black);
-        EXPECT_EQ(streamed.isNull(), !c.streams);
-        if (c.streams && !streamed.isNull()) {
-            EXPECT_LT(differing(streamed, expected, 40), screen.width() * 6);
-        }
+        const QImage streamed = composePictureFrame(c.bytes, c.name, screen, fitted(), Qt::black,
+                                                    &error, nullptr, true);
+        ASSERT_FALSE(streamed.isNull()) << error.toStdString();
+        EXPECT_LT(differing(streamed, expected, 40), screen.width() * 6);
     }
 }
 

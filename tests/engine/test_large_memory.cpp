@@ -1,10 +1,8 @@
 #include "engine/LargeMemory.h"
-#include "engine/PictureContent.h"
 
 #include <gtest/gtest.h>
 
 #include <QPainter>
-#include <QThread>
 
 #include <memory>
 
@@ -43,44 +41,4 @@ TEST(LargeImage, AnEmptyOrImpossibleSizeGivesANullImage) {
 
 // What the archive reader writes reaches a decoder on another thread as it
 // comes, all of it and in order; bytes() has the whole once it is done.
-TEST(PictureContent, StreamsWhatIsWrittenWhileItIsWritten) {
-    for (const qint64 size : {qint64(0), qint64(100), qint64(3) << 20}) {
-        SCOPED_TRACE(size);
-        QByteArray expected(size, Qt::Uninitialized);
-        for (qint64 i = 0; i < size; ++i)
-            expected[i] = char(i * 7 + i / 4096);
-        PictureContent content(size);
-        const std::unique_ptr<QIODevice> stream = content.stream();
-        std::unique_ptr<QThread> writer(QThread::create([&] {
-            for (qint64 at = 0; at < size; at += 10000) {
-                content.sink().write(expected.constData() + at, std::min<qint64>(10000, size - at));
-                QThread::yieldCurrentThread();
-            }
-            content.finish();
-        }));
-        writer->start();
-        QByteArray read;
-        char piece[4096];
-        for (qint64 n; (n = stream->read(piece, sizeof piece)) > 0;)
-            read.append(piece, n);
-        EXPECT_TRUE(content.waitUntilFinished());
-        writer->wait();
-        EXPECT_EQ(read, expected);
-        EXPECT_EQ(content.bytes(), expected);
-    }
-}
-
-// Not a byte past the stated size; and a reader that fails ends the stream
-// with its reason.
-TEST(PictureContent, RefusesMoreThanItsSizeAndEndsWithTheReadersReason) {
-    PictureContent content(8);
-    EXPECT_EQ(content.sink().write("12345678", 8), 8);
-    EXPECT_EQ(content.sink().write("9", 1), -1);
-    content.finish(QStringLiteral("the CRC does not match"));
-    const std::unique_ptr<QIODevice> stream = content.stream();
-    EXPECT_EQ(stream->readAll(), QByteArray("12345678"));
-    EXPECT_FALSE(content.waitUntilFinished());
-    EXPECT_EQ(content.error(), QStringLiteral("the CRC does not match"));
-}
-
 } // namespace

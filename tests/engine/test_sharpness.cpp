@@ -1,4 +1,4 @@
-#include "engine/FrameComposer.h"
+#include "EngineSlides.h"
 
 #include <fitting/FitPictures.h>
 #include <pictures/DetailPicture.h>
@@ -7,10 +7,8 @@
 
 #include <ostream>
 
-#include <QBuffer>
-
-using namespace parvell::engine;
 using namespace parvell::test;
+using parvell::show::PlacementOptions;
 
 namespace {
 
@@ -57,7 +55,9 @@ class Sharpness : public ::testing::TestWithParam<SharpCase> {};
 
 TEST_P(Sharpness, TheFrameIsAsSharpAsThePictureAllows) {
     const SharpCase& c = GetParam();
-    const QRect placed = placePicture(c.picture, kScreen, c.placement);
+    const parvell::show::Rect r = parvell::show::placePicture(
+        {c.picture.width(), c.picture.height()}, {kScreen.width(), kScreen.height()}, c.placement);
+    const QRect placed(r.x, r.y, r.width, r.height);
     const QByteArray bytes =
         encoded(detailedPicture(c.picture, c.cell), c.png ? "png" : "jpeg", c.png ? -1 : 95);
     const QString name = c.png ? QStringLiteral("detail.png") : QStringLiteral("detail.jpg");
@@ -66,25 +66,16 @@ TEST_P(Sharpness, TheFrameIsAsSharpAsThePictureAllows) {
     ASSERT_EQ(decoded.size(), c.picture);
     const QImage reference = referenceFrame(decoded, kScreen, placed, kBackground);
 
-    QString error;
-    QRect wholePlaced;
-    const QImage whole = composePictureFrame(bytes, name, kScreen, c.placement, kBackground,
-                                             &error, &wholePlaced);
-    ASSERT_FALSE(whole.isNull()) << error.toStdString();
-    EXPECT_EQ(wholePlaced, placed);
-    EXPECT_GT(psnr(whole, reference, placed), 35.0) << "from the whole file";
-
-    if (!c.png) {
-        // The show decodes a JPEG while it is still being read.
-        QBuffer stream;
-        stream.setData(bytes);
-        stream.open(QIODevice::ReadOnly);
-        QRect streamedPlaced;
-        const QImage streamed =
-            composeStreamedJpeg(stream, name, kScreen, c.placement, kBackground, &streamedPlaced);
-        ASSERT_FALSE(streamed.isNull());
-        EXPECT_EQ(streamedPlaced, placed);
-        EXPECT_GT(psnr(streamed, reference, placed), 35.0) << "as it is read";
+    // From memory, and as the show decodes it: while it is still being read.
+    for (const bool streamed : {false, true}) {
+        SCOPED_TRACE(streamed ? "as it is read" : "from memory");
+        QString error;
+        QRect framePlaced;
+        const QImage frame = engineFrame(bytes, name, kScreen, optionsFor(c.placement, kBackground),
+                                         streamed, &error, &framePlaced);
+        ASSERT_FALSE(frame.isNull()) << error.toStdString();
+        EXPECT_EQ(framePlaced, placed);
+        EXPECT_GT(psnr(frame, reference, placed), 35.0);
     }
 }
 

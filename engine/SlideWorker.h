@@ -4,7 +4,6 @@
 
 #include <showcore/ShowSource.h>
 
-#include <QImage>
 #include <QObject>
 #include <QSize>
 
@@ -12,13 +11,14 @@
 
 namespace parvell::engine {
 
-// Reads, checks and decodes one picture at a time on the thread it lives
-// on, and hands back the finished frame. It keeps nothing between
-// requests, so the pictures held in memory are only those the show holds.
-class PictureLoader : public QObject {
+// Makes one slide at a time (the core's recipe, with this engine's decoder
+// and text) on the thread it lives on, and hands back the finished slide.
+// It keeps nothing between requests, so the pictures held in memory are
+// only those the show holds.
+class SlideWorker : public QObject {
     Q_OBJECT
 public:
-    explicit PictureLoader(std::shared_ptr<const show::ShowSource> show);
+    explicit SlideWorker(std::shared_ptr<const show::ShowSource> show);
 
 public slots:
     // `picture` is a position in the show's list of pictures; `token` comes

@@ -4,6 +4,7 @@
 
 #include <showcore/ShowTimeline.h>
 #include <showcore/Slide.h>
+#include <showcore/SlideRecipe.h>
 
 #include <windows.h>
 
@@ -15,14 +16,12 @@
 
 namespace parvell::win {
 
-class PictureDecoder;
-
-// Decodes one picture at a time on a thread of its own and composes it into
-// a whole frame of the requested size, with its caption, so that the
-// window's thread only hands finished frames to the screen. It holds at most the request it
-// works on and one finished frame: with the shown frame that makes the two
-// pictures the show may hold.
-class PictureWorker {
+// Makes one slide at a time (the core's recipe, with this engine's decoder
+// and text) on a thread of its own, so that the window's thread only hands
+// finished frames to the screen. It holds at most the request it works on
+// and one finished slide: with the shown one that makes the two pictures
+// the show may hold.
+class SlideWorker {
 public:
     struct Result {
         int token = 0;
@@ -31,10 +30,10 @@ public:
         show::Slide slide;
     };
 
-    explicit PictureWorker(std::shared_ptr<const show::ShowSource> source);
-    ~PictureWorker();
-    PictureWorker(const PictureWorker&) = delete;
-    PictureWorker& operator=(const PictureWorker&) = delete;
+    explicit SlideWorker(std::shared_ptr<const show::ShowSource> source);
+    ~SlideWorker();
+    SlideWorker(const SlideWorker&) = delete;
+    SlideWorker& operator=(const SlideWorker&) = delete;
 
     // Replaces any request not yet started.
     void request(const show::LoadRequest& request);
@@ -45,7 +44,7 @@ public:
 
 private:
     void run();
-    Result work(PictureDecoder& decoder, const show::LoadRequest& request);
+    Result work(show::SlideTools& tools, const show::LoadRequest& request);
 
     std::shared_ptr<const show::ShowSource> m_source;
     HANDLE m_ready = nullptr;

@@ -1,4 +1,4 @@
-#include "PictureDecoder.h"
+#include "SlideDecoder.h"
 
 #include "MetafileDecoder.h"
 
@@ -6,6 +6,7 @@
 #include <showcore/ExifOrientation.h>
 #include <showcore/PictureKinds.h>
 
+#include <algorithm>
 #include <string>
 
 namespace parvell::win {
@@ -52,8 +53,8 @@ DecodeTarget noting(const DecodeTarget& target, PictureSize* natural) {
     };
 }
 
-DecodedPicture decodeCore(std::span<const std::uint8_t> bytes, std::string_view name,
-                          std::string* why) {
+DecodedRgba decodeCore(std::span<const std::uint8_t> bytes, std::string_view name,
+                       std::string* why) {
     show::DecodeResult result = show::decodeCorePicture(bytes, name);
     if (!result.ok()) {
         *why = result.message;
@@ -63,24 +64,24 @@ DecodedPicture decodeCore(std::span<const std::uint8_t> bytes, std::string_view 
     return {std::move(result.image), natural};
 }
 
-DecodedPicture decodeMetafile(std::span<const std::uint8_t> bytes, const DecodeTarget& target,
-                              std::string* why) {
-    DecodedPicture out;
+DecodedRgba decodeMetafile(std::span<const std::uint8_t> bytes, const DecodeTarget& target,
+                           std::string* why) {
+    DecodedRgba out;
     out.image = MetafileDecoder::decode(bytes, noting(target, &out.natural), why);
     return out;
 }
 
 } // namespace
 
-DecodedPicture PictureDecoder::decodeWic(std::span<const std::uint8_t> bytes,
-                                         const DecodeTarget& target, std::string* why) {
-    DecodedPicture out;
+DecodedRgba SlideDecoder::decodeWic(std::span<const std::uint8_t> bytes, const DecodeTarget& target,
+                                    std::string* why) {
+    DecodedRgba out;
     out.image = m_wic.decode(bytes, noting(target, &out.natural), why);
     return out;
 }
 
-DecodedPicture PictureDecoder::decodeJpeg(std::span<const std::uint8_t> bytes,
-                                          const DecodeTarget& target, std::string* why) {
+DecodedRgba SlideDecoder::decodeJpeg(std::span<const std::uint8_t> bytes,
+                                     const DecodeTarget& target, std::string* why) {
     // WIC hands out the pixels as stored; the camera's turn is ours to make.
     // A quarter turn swaps the sides, so the bound is asked for the upright
     // size and handed to WIC the stored way round.
@@ -94,7 +95,7 @@ DecodedPicture PictureDecoder::decodeJpeg(std::span<const std::uint8_t> bytes,
         PictureSize wanted = target ? target(upright) : upright;
         return quarter ? PictureSize{wanted.height, wanted.width} : wanted;
     };
-    DecodedPicture out;
+    DecodedRgba out;
     out.image = m_wic.decode(bytes, stored, why);
     if (!out.image.isNull())
         out.image = show::applyExifOrientation(out.image, orientation);
@@ -102,9 +103,9 @@ DecodedPicture PictureDecoder::decodeJpeg(std::span<const std::uint8_t> bytes,
     return out;
 }
 
-DecodedPicture PictureDecoder::decode(std::string_view name, std::span<const std::uint8_t> bytes,
-                                      const DecodeTarget& target, std::string* why) {
-    DecodedPicture out;
+DecodedRgba SlideDecoder::decode(std::string_view name, std::span<const std::uint8_t> bytes,
+                                 const DecodeTarget& target, std::string* why) {
+    DecodedRgba out;
     const Decoder decoder = decoderFor(name);
     switch (decoder) {
     case Decoder::Core:
@@ -136,6 +137,25 @@ DecodedPicture PictureDecoder::decode(std::string_view name, std::span<const std
             return out;
     }
     return {};
+}
+
+show::DecodedPicture SlideDecoder::decode(std::string_view name, show::PictureContent& content,
+                                          const std::function<show::DecodeAsk(show::Size)>& ask,
+                                          std::string* why) {
+    const DecodeTarget target = [&ask](PictureSize natural) {
+        const show::Size size = ask({natural.width, natural.height}).size;
+        return PictureSize{std::max(1, size.width), std::max(1, size.height)};
+    };
+    DecodedRgba decoded = decode(name, content.bytes(), target, why);
+    show::DecodedPicture out;
+    if (decoded.image.isNull())
+        return out;
+    out.natural = {decoded.natural.width, decoded.natural.height};
+    out.opaque = true;
+    for (std::size_t i = 3; i < decoded.image.pixels.size() && out.opaque; i += 4)
+        out.opaque = decoded.image.pixels[i] == 255;
+    out.image = show::sharePixels(std::move(decoded.image));
+    return out;
 }
 
 } // namespace parvell::win
