@@ -1,6 +1,7 @@
 #include "FrameComposer.h"
 
 #include "LargeMemory.h"
+#include "QtSlide.h"
 
 #include <decoders/PictureDecoder.h>
 #include <showcore/Trace.h>
@@ -209,8 +210,7 @@ QImage messageFrame(const QSize& screen, const QColor& background, const QString
     frame.fill(background);
     frame.setDevicePixelRatio(devicePixelRatio);
     QPainter painter(&frame);
-    // Light text on dark backgrounds, dark text on light ones.
-    painter.setPen(background.lightnessF() < 0.5 ? QColor(230, 230, 230) : QColor(25, 25, 25));
+    painter.setPen(textColourOn(background));
     QFont font = painter.font();
     font.setPointSizeF(14);
     painter.setFont(font);
