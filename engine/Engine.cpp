@@ -61,7 +61,7 @@ int failWithMessage(const EngineArgs& args, const QString& message) {
                                                                : InputGuard::Kind::Window,
                      1);
     window.installEventFilter(&guard);
-    window.setTitle(QStringLiteral("Parvell screensaver"));
+    window.setTitle(QString::fromUtf8(show::kEngineTitle));
     if (args.mode == EngineArgs::Mode::FullScreen) {
         window.setFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
         if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -93,7 +93,7 @@ int runAbout(const QString& ownFile) {
     MessageWindow window(text, QColor(40, 44, 52));
     InputGuard guard(InputGuard::Kind::Window);
     window.installEventFilter(&guard);
-    window.setTitle(QStringLiteral("Parvell screensaver"));
+    window.setTitle(QString::fromUtf8(show::kEngineTitle));
     window.resize(600, 260);
     window.show();
     return QGuiApplication::exec();
@@ -316,7 +316,7 @@ int runWithArchiveCheck(const EngineArgs& args, RunningShow& show, InputGuard& g
                      [&] { QMetaObject::invokeMethod(&receiver, onChecked); }});
     };
     show.firstFramePresented = startChecking;
-    QTimer::singleShot(3000, &receiver, startChecking);
+    QTimer::singleShot(int(show::kArchiveCheckAtTheLatestMilliseconds), &receiver, startChecking);
 
     const int status = QGuiApplication::exec();
     show.firstFramePresented = nullptr;

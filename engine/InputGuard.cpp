@@ -4,45 +4,49 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
+#include <optional>
+
 namespace parvell::engine {
 
-InputGuard::InputGuard(Kind kind, int exitCode, QObject* parent)
-    : QObject(parent), m_kind(kind), m_exitCode(exitCode) {}
+namespace {
 
-void InputGuard::finish() {
-    QCoreApplication::exit(m_exitCode);
+using show::Input;
+using show::InputKind;
+
+// The rule's input for a Qt event; none for events the rule has no say in.
+std::optional<Input> inputOf(const QEvent& event) {
+    switch (event.type()) {
+    case QEvent::KeyPress:
+        return Input{static_cast<const QKeyEvent&>(event).key() == Qt::Key_Escape
+                         ? InputKind::EscapeKey
+                         : InputKind::Key};
+    case QEvent::MouseButtonPress:
+        return Input{InputKind::Button};
+    case QEvent::Wheel:
+        return Input{InputKind::Wheel};
+    case QEvent::MouseMove: {
+        // Where on the desktop, so that moving from one screen's window to
+        // another's is measured from one origin.
+        const QPoint at = static_cast<const QMouseEvent&>(event).globalPosition().toPoint();
+        return Input{InputKind::PointerMove, at.x(), at.y()};
+    }
+    default:
+        return std::nullopt;
+    }
 }
 
+} // namespace
+
+InputGuard::InputGuard(Kind kind, int exitCode, QObject* parent)
+    : QObject(parent), m_rules(kind == Kind::Screensaver ? show::InputRules::Surface::FullScreen
+                                                         : show::InputRules::Surface::Window),
+      m_exitCode(exitCode) {}
+
 bool InputGuard::eventFilter(QObject* watched, QEvent* event) {
-    switch (event->type()) {
-    case QEvent::KeyPress:
-        if (m_kind == Kind::Screensaver ||
-            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-            finish();
-            return true;
-        }
-        break;
-    case QEvent::MouseButtonPress:
-    case QEvent::Wheel:
-        if (m_kind == Kind::Screensaver) {
-            finish();
-            return true;
-        }
-        break;
-    case QEvent::MouseMove:
-        if (m_kind == Kind::Screensaver) {
-            const QPoint pos = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
-            if (!m_haveOrigin) {
-                m_haveOrigin = true;
-                m_origin = pos;
-            } else if ((pos - m_origin).manhattanLength() > MoveTolerance) {
-                finish();
-                return true;
-            }
-        }
-        break;
-    default:
-        break;
+    const std::optional<Input> input = inputOf(*event);
+    if (input && m_rules.endsShow(*input)) {
+        QCoreApplication::exit(m_exitCode);
+        return true;
     }
     return QObject::eventFilter(watched, event);
 }

@@ -1,14 +1,15 @@
 #pragma once
 
+#include <showcore/InputRules.h>
+
 #include <QObject>
-#include <QPoint>
 
 namespace parvell::engine {
 
-// Ends the program when the user does something: in screensaver mode any
-// key, click or mouse move of more than a few pixels (the first move is
-// ignored, since window systems send one when a window appears under the
-// pointer); in window mode only Escape.
+// Ends the program when the user does what the core's InputRules say ends
+// a show: in screensaver mode any key, click, wheel or a real move of the
+// pointer; in window mode only Escape. Installed as an event filter on the
+// show's windows, it only turns Qt's events into the rule's input.
 class InputGuard : public QObject {
     Q_OBJECT
 public:
@@ -18,19 +19,12 @@ public:
     // The status the program ends with when the user ends it.
     void setExitCode(int code) { m_exitCode = code; }
 
-    // How far the pointer may wander, in logical pixels.
-    static constexpr int MoveTolerance = 8;
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void finish();
-
-    Kind m_kind;
+    show::InputRules m_rules;
     int m_exitCode;
-    bool m_haveOrigin = false;
-    QPoint m_origin;
 };
 
 } // namespace parvell::engine

@@ -1,5 +1,7 @@
 #include "MessageWindow.h"
 
+#include "QtSlide.h"
+
 #include <QPainter>
 
 namespace parvell::engine {
@@ -11,7 +13,7 @@ void MessageWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QRect area(QPoint(0, 0), size());
     painter.fillRect(area, m_background);
-    painter.setPen(m_background.lightnessF() < 0.5 ? QColor(230, 230, 230) : QColor(25, 25, 25));
+    painter.setPen(textColourOn(m_background));
     QFont font = painter.font();
     font.setPointSizeF(12);
     painter.setFont(font);

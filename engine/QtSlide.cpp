@@ -1,5 +1,7 @@
 #include "QtSlide.h"
 
+#include <showcore/TextColour.h>
+
 #include <memory>
 
 namespace parvell::engine {
@@ -42,6 +44,13 @@ QImage imageOf(const show::SharedPixels& pixels) {
 
 QRect qtRect(const show::Rect& r) {
     return r.isEmpty() ? QRect() : QRect(r.x, r.y, r.width, r.height);
+}
+
+QColor textColourOn(const QColor& background) {
+    const QColor rgb = background.toRgb();
+    const show::RgbColor text = show::textColourOn(
+        {std::uint8_t(rgb.red()), std::uint8_t(rgb.green()), std::uint8_t(rgb.blue())});
+    return QColor(text.r, text.g, text.b);
 }
 
 show::Rect coreRect(const QRect& r) {

@@ -32,6 +32,8 @@ inline QColor qtColor(std::uint32_t argb) {
     return QColor::fromRgba(argb);
 }
 show::Rect coreRect(const QRect& r);
+// The core's text colour on a plain background (showcore/TextColour.h).
+QColor textColourOn(const QColor& background);
 
 } // namespace parvell::engine
 

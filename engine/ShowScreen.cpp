@@ -5,6 +5,8 @@
 #include "SlideWorker.h"
 #include "TextFrame.h"
 
+#include <showcore/EngineTexts.h>
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -124,7 +126,8 @@ void ShowScreen::onLoaded(int token, const show::Slide& slide) {
 void ShowScreen::onFailed(int token, const QString& message) {
     if (!m_show->isCurrent(token))
         return;
-    std::fprintf(stderr, "Skipping a picture: %s\n", qPrintable(message));
+    std::fprintf(stderr, "%s\n",
+                 show::skippingPictureText(message.toLocal8Bit().toStdString()).c_str());
     m_show->pictureReady(token, nullptr, now());
     follow();
 }

@@ -1,5 +1,7 @@
 #include "TextFrame.h"
 
+#include "QtSlide.h"
+
 #include <QPainter>
 
 namespace parvell::engine {
@@ -11,7 +13,7 @@ QImage textFrame(const QString& text, const QSize& screen, const QColor& backgro
     frame.setDevicePixelRatio(devicePixelRatio);
     QPainter painter(&frame);
     // Light text on dark backgrounds, dark text on light ones.
-    painter.setPen(background.lightnessF() < 0.5 ? QColor(230, 230, 230) : QColor(25, 25, 25));
+    painter.setPen(textColourOn(background));
     QFont font = painter.font();
     font.setPointSizeF(14);
     painter.setFont(font);

@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 #include <showcore/EngineArgs.h>
+#include <showcore/EngineTexts.h>
 
 #include <string>
 #include <string_view>
@@ -28,7 +29,7 @@ int main(int argc, char** argv) {
     parvell::show::trace("main");
     QGuiApplication app(argc, argv);
     parvell::show::trace("application made");
-    QGuiApplication::setApplicationName(QStringLiteral("Parvell screensaver"));
+    QGuiApplication::setApplicationName(QString::fromUtf8(parvell::show::kEngineTitle));
     QGuiApplication::setOrganizationName(QStringLiteral("Tessaline"));
     const QByteArray xscreensaverWindow = qgetenv("XSCREENSAVER_WINDOW");
     const auto args = parvell::show::parseEngineArgs(

@@ -1,6 +1,7 @@
 #include "showcore/EffectChoice.h"
 
 #include "showcore/EffectTable.h"
+#include "showcore/EngineTexts.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -68,10 +69,12 @@ int effectForTransition(int transition, std::mt19937& rng, int previous) {
 int transitionMilliseconds(int showSeconds) {
     // A third of the hold lets a slow show take its time over a change
     // while a quick one still shows each picture alone for most of its
-    // turn; under 0.4 s an effect reads as a flicker, over 2 s as a wait.
-    // Clamping the seconds first keeps a huge value from overflowing.
-    const int seconds = std::clamp(showSeconds, 1, 6);
-    return std::clamp(seconds * 1000 / 3, 400, 2000);
+    // turn. Clamping the seconds first, to where the longest change is
+    // reached, keeps a huge value from overflowing.
+    constexpr int kLongestAt = kLongestTransitionMilliseconds * kTransitionPartOfHold / 1000 + 1;
+    const int seconds = std::clamp(showSeconds, 1, kLongestAt);
+    return std::clamp(seconds * 1000 / kTransitionPartOfHold, kShortestTransitionMilliseconds,
+                      kLongestTransitionMilliseconds);
 }
 
 TransitionChoice chooseTransition(int transition, int showSeconds, std::mt19937& rng,

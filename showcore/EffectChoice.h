@@ -23,7 +23,9 @@ namespace parvell::show {
 int effectForTransition(int transition, std::mt19937& rng, int previous = -1);
 
 // How long a transition runs for a picture shown `showSeconds`: a third
-// of that time, at least 0.4 s and at most 2 s.
+// of that time (kTransitionPartOfHold), at least 0.4 s and at most 2 s
+// (kShortestTransitionMilliseconds, kLongestTransitionMilliseconds; all in
+// EngineTexts.h, which the manual is checked against).
 int transitionMilliseconds(int showSeconds);
 
 // One change of picture: the effect (-1: a cut) and how long it runs.

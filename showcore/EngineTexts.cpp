@@ -3,8 +3,11 @@
 namespace parvell::show {
 
 std::string cannotBeShownText(std::string_view why) {
-    return "This screensaver cannot be shown: the slideshow in it is missing or damaged.\n(" +
-           std::string(why) + ")";
+    return std::string(kCannotBeShownText) + "\n(" + std::string(why) + ")";
+}
+
+std::string skippingPictureText(std::string_view why) {
+    return "Skipping a picture: " + std::string(why);
 }
 
 std::string picturesHeldText(std::size_t pictures) {

@@ -1,5 +1,7 @@
 #include "showcore/ShowTimeline.h"
 
+#include "showcore/EngineTexts.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -8,9 +10,9 @@ namespace parvell::show {
 const char* showMessageText(ShowMessage message) {
     switch (message) {
     case ShowMessage::NoPictures:
-        return "This screensaver holds no pictures.";
+        return kNoPicturesText;
     case ShowMessage::NoneDecodable:
-        return "None of the pictures in this screensaver can be shown.";
+        return kNoneDecodableText;
     case ShowMessage::None:
         break;
     }

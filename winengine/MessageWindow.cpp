@@ -1,12 +1,19 @@
 #include "MessageWindow.h"
 
-#include "InputRules.h"
+#include "InputGuard.h"
+#include "Utf16.h"
+
+#include <showcore/EngineTexts.h>
+#include <showcore/TextColour.h>
 
 #include <windows.h>
 
 namespace parvell::win {
 
-const wchar_t* const kEngineTitle = L"Parvell screensaver";
+const wchar_t* engineTitle() {
+    static const std::wstring title = widen(show::kEngineTitle);
+    return title.c_str();
+}
 
 namespace {
 
@@ -14,7 +21,7 @@ constexpr UINT_PTR kTimeoutTimer = 1;
 
 struct MessageState {
     std::wstring text;
-    InputRules rules;
+    InputGuard input;
 };
 
 LRESULT CALLBACK messageProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -24,7 +31,7 @@ LRESULT CALLBACK messageProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         SetWindowLongPtrW(hwnd, GWLP_USERDATA, LONG_PTR(create->lpCreateParams));
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
-    if (state && state->rules.endsShow(message, lParam)) {
+    if (state && state->input.endsShow(message, wParam, lParam)) {
         DestroyWindow(hwnd);
         return 0;
     }
@@ -35,7 +42,8 @@ LRESULT CALLBACK messageProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         RECT area;
         GetClientRect(hwnd, &area);
         FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-        SetTextColor(dc, RGB(230, 230, 230));
+        const show::RgbColor text = show::textColourOn({0, 0, 0});
+        SetTextColor(dc, RGB(text.r, text.g, text.b));
         SetBkMode(dc, TRANSPARENT);
         HFONT font = CreateFontW(-20, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                                  OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY,
@@ -56,7 +64,7 @@ LRESULT CALLBACK messageProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
         return 0;
     }
     case WM_SETCURSOR:
-        if (state && state->rules.fullScreen()) {
+        if (state && state->input.fullScreen()) {
             SetCursor(nullptr);
             return TRUE;
         }
@@ -85,7 +93,8 @@ void showMessageWindow(const std::wstring& text, bool fullScreen, unsigned milli
     wc.lpszClassName = L"ParvellMessage";
     RegisterClassW(&wc);
 
-    MessageState state{text, InputRules(fullScreen)};
+    MessageState state{text, InputGuard(fullScreen ? show::InputRules::Surface::FullScreen
+                                                   : show::InputRules::Surface::Window)};
     HWND hwnd;
     if (fullScreen) {
         POINT origin = {0, 0};
@@ -93,16 +102,16 @@ void showMessageWindow(const std::wstring& text, bool fullScreen, unsigned milli
         info.cbSize = sizeof info;
         GetMonitorInfoW(MonitorFromPoint(origin, MONITOR_DEFAULTTOPRIMARY), &info);
         const RECT& r = info.rcMonitor;
-        hwnd = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, kEngineTitle, WS_POPUP | WS_VISIBLE,
-                               r.left, r.top, r.right - r.left, r.bottom - r.top, nullptr, nullptr,
-                               instance, &state);
+        hwnd = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, engineTitle(),
+                               WS_POPUP | WS_VISIBLE, r.left, r.top, r.right - r.left,
+                               r.bottom - r.top, nullptr, nullptr, instance, &state);
     } else {
-        hwnd = CreateWindowExW(0, wc.lpszClassName, kEngineTitle,
+        hwnd = CreateWindowExW(0, wc.lpszClassName, engineTitle(),
                                WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, CW_USEDEFAULT,
                                CW_USEDEFAULT, 600, 260, nullptr, nullptr, instance, &state);
     }
     if (!hwnd) {
-        MessageBoxW(nullptr, text.c_str(), kEngineTitle, MB_OK | MB_ICONERROR);
+        MessageBoxW(nullptr, text.c_str(), engineTitle(), MB_OK | MB_ICONERROR);
         return;
     }
     SetTimer(hwnd, kTimeoutTimer, milliseconds, nullptr);

@@ -16,7 +16,7 @@ LRESULT CALLBACK showProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
     auto* state = reinterpret_cast<ScreenWindowState*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (state && state->fullScreen && state->rules && state->rules->endsShow(message, lParam)) {
+    if (state && state->input && state->input->endsShow(message, wParam, lParam)) {
         PostQuitMessage(0);
         return 0;
     }
@@ -79,7 +79,7 @@ void registerClass() {
 
 HWND createFullScreenWindow(const RECT& monitor, ScreenWindowState* state) {
     registerClass();
-    return CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kClassName, kEngineTitle,
+    return CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kClassName, engineTitle(),
                            WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, monitor.left,
                            monitor.top, monitor.right - monitor.left, monitor.bottom - monitor.top,
                            nullptr, nullptr, GetModuleHandleW(nullptr), state);
@@ -102,7 +102,7 @@ HWND createPreviewWindow(HWND parent, ScreenWindowState* state) {
     registerClass();
     RECT area;
     GetClientRect(parent, &area);
-    return CreateWindowExW(0, kClassName, kEngineTitle,
+    return CreateWindowExW(0, kClassName, engineTitle(),
                            WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0,
                            area.right - area.left, area.bottom - area.top, parent, nullptr,
                            GetModuleHandleW(nullptr), state);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "InputRules.h"
+#include "InputGuard.h"
 
 #include <windows.h>
 
@@ -12,10 +12,11 @@ class ShowScreen;
 
 // The windows a show is drawn in: a borderless top-most window over one
 // monitor, or a child filling a preview window. Input on a full-screen
-// window ends the show by the shared InputRules; destroying any show window
+// window ends the show by the shared InputGuard; destroying any show window
 // ends the message loop.
 struct ScreenWindowState {
-    InputRules* rules = nullptr;
+    // Null for a preview: input there is the settings box's own.
+    InputGuard* input = nullptr;
     ShowScreen* screen = nullptr; // repainted on WM_PAINT once set
     bool fullScreen = false;
     // 0xAARRGGBB, what the window shows until the show draws.

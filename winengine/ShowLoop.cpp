@@ -9,10 +9,6 @@ namespace parvell::win {
 
 namespace {
 
-// How long the show runs before the archive check starts anyway, should
-// the first picture never come.
-constexpr std::int64_t kCheckAtTheLatestMs = 3000;
-
 // The frame period when presenting does not wait for the display.
 DWORD framePeriodMs() {
     HDC dc = GetDC(nullptr);
@@ -120,7 +116,8 @@ int ShowLoop::run(std::int64_t start) {
         }
         const bool onScreen = std::any_of(m_screens.begin(), m_screens.end(),
                                           [](const auto& s) { return s->pictureOnScreen(); });
-        if (!m_check.started() && (onScreen || now - start >= kCheckAtTheLatestMs))
+        if (!m_check.started() &&
+            (onScreen || now - start >= show::kArchiveCheckAtTheLatestMilliseconds))
             m_check.start({[] { SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_LOWEST); },
                            [this] { SetEvent(m_checkDone); }});
         if (m_check.started() && !m_checkHandled) {

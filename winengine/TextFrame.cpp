@@ -1,5 +1,7 @@
 #include "TextFrame.h"
 
+#include <showcore/TextColour.h>
+
 #include <windows.h>
 
 #include <algorithm>
@@ -34,9 +36,9 @@ show::RgbaImage textFrame(const std::wstring& text, show::Size size, std::uint32
     HBRUSH brush = CreateSolidBrush(RGB(r, g, b));
     FillRect(dc, &area, brush);
     DeleteObject(brush);
-    // Light text on a dark background, dark on a light one.
-    const bool dark = (r * 299 + g * 587 + b * 114) < 128000;
-    SetTextColor(dc, dark ? RGB(230, 230, 230) : RGB(25, 25, 25));
+    const show::RgbColor ink =
+        show::textColourOn({std::uint8_t(r), std::uint8_t(g), std::uint8_t(b)});
+    SetTextColor(dc, RGB(ink.r, ink.g, ink.b));
     SetBkMode(dc, TRANSPARENT);
     HFONT font = CreateFontW(-std::max(14, size.height / 40), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
                              FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,

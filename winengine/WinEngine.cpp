@@ -42,7 +42,7 @@ int runSettings(const EngineArgs& args, const std::filesystem::path& ownFile) {
     if (owner && !IsWindow(owner))
         owner = nullptr;
     show::trace("settings");
-    MessageBoxW(owner, text.c_str(), kEngineTitle, MB_OK | MB_ICONINFORMATION);
+    MessageBoxW(owner, text.c_str(), engineTitle(), MB_OK | MB_ICONINFORMATION);
     return 0;
 }
 
@@ -82,7 +82,7 @@ int runShow(const EngineArgs& args, std::shared_ptr<const show::ShowSource> sour
             return 1;
         }
     }
-    InputRules rules(fullScreen);
+    InputGuard input(show::InputRules::Surface::FullScreen);
     const std::uint32_t background = source->options.backgroundArgb();
     std::random_device random;
 
@@ -115,7 +115,7 @@ int runShow(const EngineArgs& args, std::shared_ptr<const show::ShowSource> sour
     std::vector<HWND> windows;
     for (std::size_t i = 0; i < areas.size(); ++i) {
         states.push_back(std::make_unique<ScreenWindowState>());
-        states.back()->rules = &rules;
+        states.back()->input = fullScreen ? &input : nullptr;
         states.back()->fullScreen = fullScreen;
         states.back()->background = background;
         HWND hwnd = fullScreen ? createFullScreenWindow(areas[i], states.back().get())
