@@ -1,6 +1,6 @@
 #include "cli/CliArchive.h"
 
-#include "archive/ArchiveReader.h"
+#include "archive/ArchiveReaderQt.h"
 #include "project/uFileUtils.h"
 
 #include <QDir>

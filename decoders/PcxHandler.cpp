@@ -1,6 +1,6 @@
 #include "decoders/PcxHandler.h"
 
-#include "decoders/PcxDecoder.h"
+#include "decoders/PcxDecoderQt.h"
 
 #include <QIODevice>
 #include <QImage>

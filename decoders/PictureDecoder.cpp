@@ -2,8 +2,8 @@
 
 #include "archive/ArchiveFormat.h"
 
-#include "decoders/PcxDecoder.h"
-#include "decoders/TargaDecoder.h"
+#include "decoders/PcxDecoderQt.h"
+#include "decoders/TargaDecoderQt.h"
 #include "project/uFileUtils.h"
 
 #include <QBuffer>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CanvasWindow.h"
-#include "TransitionRenderer.h"
+#include "GlRendererQt.h"
 
 #include <QColor>
 #include <QImage>
@@ -85,7 +85,7 @@ private:
 
     std::unique_ptr<QWindow> m_stage;
     QColor m_background;
-    TransitionRenderer m_renderer;
+    GlRendererQt m_renderer;
     bool m_contextMade = false;
     bool m_glReady = false;
     bool m_openGlWanted = false;

@@ -1,5 +1,5 @@
 #include "Engine.h"
-#include "Trace.h"
+#include "TraceSink.h"
 
 #include <showcore/Trace.h>
 

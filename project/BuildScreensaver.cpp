@@ -1,6 +1,6 @@
 #include "project/BuildScreensaver.h"
 
-#include "archive/ArchiveReader.h"
+#include "archive/ArchiveReaderQt.h"
 #include "archive/ZLIBArchive.h"
 #include "project/CaptionDates.h"
 #include "project/FileNameText.h"

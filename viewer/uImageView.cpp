@@ -1,7 +1,7 @@
 #include "viewer/uImageView.h"
 
 #include "archive/ArchiveFormat.h"
-#include "decoders/PcxDecoder.h"
+#include "decoders/PcxDecoderQt.h"
 #include "decoders/PictureDecoder.h"
 #include "project/uFileUtils.h"
 #include "viewer/PicturePrint.h"

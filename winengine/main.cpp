@@ -1,5 +1,5 @@
 #include "DpiAwareness.h"
-#include "Trace.h"
+#include "TraceSink.h"
 #include "Utf16.h"
 #include "WinEngine.h"
 

@@ -12,9 +12,8 @@
 //                picture and placement
 
 #include "engine/GlCanvas.h"
+#include "engine/GlRendererQt.h"
 #include "engine/QtSlide.h"
-#include "engine/TransitionRenderer.h"
-#include "engine/Transitions.h"
 #include "showcore/EffectTable.h"
 #include "showcore/Presenter.h"
 
@@ -327,7 +326,7 @@ void benchFps() {
     std::map<QString, std::pair<int, qint64>> families; // frames, ms
     double slowest = 1e9;
     QString slowestName;
-    const auto& effects = transitionEffects();
+    const auto& effects = parvell::show::effectTable();
     for (int e = 0; e < int(effects.size()); ++e) {
         presenter.setComing(e % 2 ? a : b);
         changeDone = false;
@@ -348,7 +347,7 @@ void benchFps() {
         const double fps = ms ? frames * 1000.0 / double(ms) : 0;
         if (fps < slowest) {
             slowest = fps;
-            slowestName = effects[e].name;
+            slowestName = QString::fromStdString(effects[std::size_t(e)].name);
         }
     }
     for (const auto& [family, fm] : families)
@@ -370,7 +369,7 @@ void benchRawFamilies() {
     context.create();
     context.makeCurrent(&surface);
     QOpenGLFramebufferObject fbo(QSize(1920, 1080));
-    TransitionRenderer renderer;
+    GlRendererQt renderer;
     renderer.initialize();
     renderer.setOld(largePicture(1, 32).scaled(1920, 1080));
     renderer.setNew(largePicture(2, 32).scaled(1920, 1080));
@@ -410,7 +409,7 @@ void benchRaw() {
     context.create();
     context.makeCurrent(&surface);
     QOpenGLFramebufferObject fbo(QSize(1920, 1080));
-    TransitionRenderer renderer;
+    GlRendererQt renderer;
     renderer.initialize();
     renderer.setOld(largePicture(1, 32).scaled(1920, 1080));
     renderer.setNew(largePicture(2, 32).scaled(1920, 1080));
@@ -426,7 +425,8 @@ void benchRaw() {
             ++frames;
         }
         std::printf("  %-28s %6.1f fps\n",
-                    effect < 0 ? "still" : qPrintable(transitionEffects()[effect].name),
+                    effect < 0 ? "still"
+                               : parvell::show::effectTable()[std::size_t(effect)].name.c_str(),
                     frames * 1000.0 / t.elapsed());
     }
     // Handing a screen-sized frame over: the engine's RGB32 frames go up as

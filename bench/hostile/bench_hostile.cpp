@@ -9,7 +9,7 @@
 //   That opening alone; used by the run above.
 
 #include "archive/ArchiveFormat.h"
-#include "archive/ArchiveReader.h"
+#include "archive/ArchiveReaderQt.h"
 #include "showcore/ShowSource.h"
 
 #include <QByteArray>

@@ -1,6 +1,6 @@
 #include "FuzzFile.h"
 
-#include "archive/ArchiveReader.h"
+#include "archive/ArchiveReaderQt.h"
 #include "archive/ZLIBArchive.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

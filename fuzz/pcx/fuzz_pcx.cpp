@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the PCX decoder, both directly and through the
 // extension-driven entry point the viewer and the engine use.
-#include "decoders/PcxDecoder.h"
+#include "decoders/PcxDecoderQt.h"
 #include "decoders/PictureDecoder.h"
 
 #include <QImageReader>

@@ -4,7 +4,7 @@
 #include "build/FileSizeLimit.h"
 #include "support/Sandbox.h"
 
-#include "archive/ArchiveReader.h"
+#include "archive/ArchiveReaderQt.h"
 
 #include <QDir>
 #include <QFile>

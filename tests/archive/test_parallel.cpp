@@ -4,7 +4,7 @@
 #include "ArchiveFixtures.h"
 #include "support/Sandbox.h"
 
-#include "archive/ArchiveReader.h"
+#include "archive/ArchiveReaderQt.h"
 #include "archive/ParallelDeflate.h"
 
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "ArchiveFixtures.h"
 #include "support/Sandbox.h"
 
-#include "archive/ArchiveReader.h"
+#include "archive/ArchiveReaderQt.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>

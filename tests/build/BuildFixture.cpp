@@ -4,7 +4,7 @@
 
 #include <QTextStream>
 
-#include "archive/ArchiveReader.h"
+#include "archive/ArchiveReaderQt.h"
 #include "support/Sandbox.h"
 
 #include <QDir>

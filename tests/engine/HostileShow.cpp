@@ -1,7 +1,7 @@
 #include "HostileShow.h"
 
 #include <archive/ArchiveFormat.h>
-#include <archive/ArchiveReader.h>
+#include <archive/ArchiveReaderQt.h>
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #include "GlTestContext.h"
-#include "engine/TransitionRenderer.h"
-#include "engine/Transitions.h"
+#include "engine/GlRendererQt.h"
+#include "showcore/EffectTable.h"
 
 #include "showcore/EffectTable.h"
 #include "showcore/GlApi.h"
@@ -121,7 +121,7 @@ protected:
 
     std::unique_ptr<parvell::test::GlTestContext> m_gl;
     std::unique_ptr<QOpenGLFramebufferObject> m_fbo;
-    TransitionRenderer m_renderer;
+    GlRendererQt m_renderer;
     QImage m_old, m_new;
 };
 
@@ -196,10 +196,10 @@ TEST_F(EffectRendering, TheCoreRendererTakesRgbaImages) {
 }
 
 TEST_F(EffectRendering, EveryEffectGoesFromTheOldPictureToTheNewThroughSomethingElse) {
-    const auto& effects = transitionEffects();
+    const auto& effects = parvell::show::effectTable();
     const int total = kSize.width() * kSize.height();
     for (int i = 0; i < int(effects.size()); ++i) {
-        SCOPED_TRACE(effects[i].name.toStdString());
+        SCOPED_TRACE(effects[std::size_t(i)].name);
         QString error;
         ASSERT_TRUE(m_renderer.prepare(i, &error)) << error.toStdString();
         EXPECT_EQ(differingPixels(draw(i, 0.f), m_old, 4), 0);
@@ -211,7 +211,7 @@ TEST_F(EffectRendering, EveryEffectGoesFromTheOldPictureToTheNewThroughSomething
 }
 
 TEST_F(EffectRendering, NoTwoEffectsLookAlike) {
-    const auto& effects = transitionEffects();
+    const auto& effects = parvell::show::effectTable();
     std::vector<std::pair<QImage, QImage>> frames;
     for (int i = 0; i < int(effects.size()); ++i)
         frames.emplace_back(draw(i, 0.3f), draw(i, 0.6f));
@@ -220,8 +220,7 @@ TEST_F(EffectRendering, NoTwoEffectsLookAlike) {
         for (size_t b = a + 1; b < frames.size(); ++b) {
             const int diff = differingPixels(frames[a].first, frames[b].first, 16) +
                              differingPixels(frames[a].second, frames[b].second, 16);
-            EXPECT_GT(diff, total / 50)
-                << effects[a].name.toStdString() << " vs " << effects[b].name.toStdString();
+            EXPECT_GT(diff, total / 50) << effects[a].name << " vs " << effects[b].name;
         }
 }
 
@@ -295,7 +294,7 @@ protected:
 
     std::unique_ptr<parvell::test::GlTestContext> m_gl;
     std::unique_ptr<QOpenGLFramebufferObject> m_fbo;
-    TransitionRenderer m_renderer;
+    GlRendererQt m_renderer;
 };
 
 // The composed frames fill the screen, so the background can only show

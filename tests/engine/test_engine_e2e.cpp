@@ -4,7 +4,7 @@
 #include "cases/ArgumentCases.h"
 #include "support/Sandbox.h"
 
-#include <archive/ArchiveReader.h>
+#include <archive/ArchiveReaderQt.h>
 #include <project/BuildScreensaver.h>
 
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 
 #include "support/Sandbox.h"
 
-#include <archive/ArchiveReader.h>
+#include <archive/ArchiveReaderQt.h>
 #include <archive/ZLIBArchive.h>
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // own tests; these check what the window feeds it and shows of it.
 #include "WindowFixture.h"
 
-#include "archive/ArchiveReader.h"
+#include "archive/ArchiveReaderQt.h"
 #include "project/BuildScreensaver.h"
 #include "widgets/GradientProgressBar.h"
 

@@ -3,7 +3,7 @@
 #include "WindowFixture.h"
 
 #include "app/FitPicturesControl.h"
-#include "archive/ArchiveReader.h"
+#include "archive/ArchiveReaderQt.h"
 #include "fitting/FitPictures.h"
 #include "widgets/ColorButton.h"
 

@@ -6,7 +6,7 @@
 #include "cases/ArgumentCases.h"
 #include "support/Sandbox.h"
 
-#include <archive/ArchiveReader.h>
+#include <archive/ArchiveReaderQt.h>
 
 #include <QBuffer>
 #include <QDeadlineTimer>

@@ -4,7 +4,7 @@
 
 #include "app/FileListView.h"
 #include "app/uMain.h"
-#include "archive/ArchiveReader.h"
+#include "archive/ArchiveReaderQt.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "archive/ArchiveReader.h"
+#include "archive/ArchiveReaderQt.h"
 
 #include "showcore/PrintableName.h"
 

@@ -1,4 +1,4 @@
-#include "decoders/TargaDecoder.h"
+#include "decoders/TargaDecoderQt.h"
 
 #include "decoders/CoreImage.h"
 #include "showcore/TargaDecoder.h"

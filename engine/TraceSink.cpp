@@ -1,4 +1,4 @@
-#include "Trace.h"
+#include "TraceSink.h"
 
 #include <showcore/Trace.h>
 

@@ -17,11 +17,11 @@ namespace parvell::engine {
 // context, fetching the functions from that context. It knows nothing of
 // windows, so the same drawing is what tests render offscreen. All calls
 // need the context it was initialised in.
-class TransitionRenderer {
+class GlRendererQt {
 public:
-    TransitionRenderer() = default;
-    TransitionRenderer(const TransitionRenderer&) = delete;
-    TransitionRenderer& operator=(const TransitionRenderer&) = delete;
+    GlRendererQt() = default;
+    GlRendererQt(const GlRendererQt&) = delete;
+    GlRendererQt& operator=(const GlRendererQt&) = delete;
 
     // Returns false (with the reason) when shaders cannot be used at all.
     bool initialize(QString* error = nullptr);

@@ -1,4 +1,4 @@
-#include "decoders/PcxDecoder.h"
+#include "decoders/PcxDecoderQt.h"
 
 #include "decoders/CoreImage.h"
 #include "showcore/PcxDecoder.h"

@@ -1,4 +1,4 @@
-#include "TransitionRenderer.h"
+#include "GlRendererQt.h"
 
 #include <QOpenGLContext>
 #include <QSysInfo>
@@ -49,7 +49,7 @@ show::RgbColor rgb(const QColor& colour) {
 
 } // namespace
 
-bool TransitionRenderer::initialize(QString* error) {
+bool GlRendererQt::initialize(QString* error) {
     QOpenGLContext* context = QOpenGLContext::currentContext();
     if (!context) {
         if (error)
@@ -65,27 +65,27 @@ bool TransitionRenderer::initialize(QString* error) {
     return ok;
 }
 
-void TransitionRenderer::setOld(const QImage& frame) {
+void GlRendererQt::setOld(const QImage& frame) {
     upload(frame, [this](const show::PixelView& view) { m_renderer.setOld(view); });
 }
 
-void TransitionRenderer::setNew(const QImage& frame) {
+void GlRendererQt::setNew(const QImage& frame) {
     upload(frame, [this](const show::PixelView& view) { m_renderer.setNew(view); });
 }
 
-void TransitionRenderer::setOld(const show::Slide& slide) {
+void GlRendererQt::setOld(const show::Slide& slide) {
     m_renderer.setOld(slide.frame.view);
     m_renderer.setOldView(slide.placed, {});
     m_renderer.setOldCaption(slide.caption.view, slide.captionX, slide.captionY);
 }
 
-void TransitionRenderer::setNew(const show::Slide& slide) {
+void GlRendererQt::setNew(const show::Slide& slide) {
     m_renderer.setNew(slide.frame.view);
     m_renderer.setNewView(slide.placed, {});
     m_renderer.setNewCaption(slide.caption.view, slide.captionX, slide.captionY);
 }
 
-void TransitionRenderer::promoteNew() {
+void GlRendererQt::promoteNew() {
     m_renderer.promoteNew();
 }
 
@@ -97,32 +97,31 @@ show::Rect coreRect(const QRect& r) {
 
 } // namespace
 
-void TransitionRenderer::setOldView(const QRect& placed, const show::ViewRect& view) {
+void GlRendererQt::setOldView(const QRect& placed, const show::ViewRect& view) {
     m_renderer.setOldView(coreRect(placed), view);
 }
 
-void TransitionRenderer::setNewView(const QRect& placed, const show::ViewRect& view) {
+void GlRendererQt::setNewView(const QRect& placed, const show::ViewRect& view) {
     m_renderer.setNewView(coreRect(placed), view);
 }
 
-void TransitionRenderer::setOldCaption(const QImage& caption, const QPoint& at) {
+void GlRendererQt::setOldCaption(const QImage& caption, const QPoint& at) {
     upload(caption, [this, at](const show::PixelView& view) {
         m_renderer.setOldCaption(view, at.x(), at.y());
     });
 }
 
-void TransitionRenderer::setNewCaption(const QImage& caption, const QPoint& at) {
+void GlRendererQt::setNewCaption(const QImage& caption, const QPoint& at) {
     upload(caption, [this, at](const show::PixelView& view) {
         m_renderer.setNewCaption(view, at.x(), at.y());
     });
 }
 
-void TransitionRenderer::renderFadeIn(float opacity, const QSize& pixels,
-                                      const QColor& background) {
+void GlRendererQt::renderFadeIn(float opacity, const QSize& pixels, const QColor& background) {
     m_renderer.renderFadeIn(opacity, pixels.width(), pixels.height(), rgb(background));
 }
 
-bool TransitionRenderer::prepare(int effect, QString* error) {
+bool GlRendererQt::prepare(int effect, QString* error) {
     std::string why;
     const bool ok = m_renderer.prepare(effect, &why);
     if (!ok && error)
@@ -130,12 +129,12 @@ bool TransitionRenderer::prepare(int effect, QString* error) {
     return ok;
 }
 
-void TransitionRenderer::render(int effect, float progress, const QSize& pixels,
-                                const QColor& background) {
+void GlRendererQt::render(int effect, float progress, const QSize& pixels,
+                          const QColor& background) {
     m_renderer.render(effect, progress, pixels.width(), pixels.height(), rgb(background));
 }
 
-void TransitionRenderer::release() {
+void GlRendererQt::release() {
     m_renderer.release();
 }
 

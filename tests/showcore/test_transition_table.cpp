@@ -1,29 +1,31 @@
-#include "engine/Transitions.h"
+#include "showcore/EffectChoice.h"
+#include "showcore/EffectTable.h"
 
 #include <gtest/gtest.h>
 
-#include <QSet>
+#include <set>
+#include <string>
 
-using namespace parvell::engine;
+using namespace parvell::show;
 
 namespace {
 
 TEST(TransitionTable, EveryEffectHasItsOwnNameAndShader) {
-    const auto& effects = transitionEffects();
+    const auto& effects = effectTable();
     ASSERT_EQ(effects.size(), 127u);
-    QSet<QString> names, bodies;
+    std::set<std::string> names, bodies;
     for (const auto& e : effects) {
-        EXPECT_FALSE(e.name.isEmpty());
+        EXPECT_FALSE(e.name.empty());
         names.insert(e.name);
         bodies.insert(e.body);
     }
-    EXPECT_EQ(names.size(), 127);
-    EXPECT_EQ(bodies.size(), 127);
+    EXPECT_EQ(names.size(), 127u);
+    EXPECT_EQ(bodies.size(), 127u);
 }
 
 TEST(TransitionTable, OptionValuesMapToEffects) {
     std::mt19937 rng(7);
-    QSet<int> used;
+    std::set<int> used;
     for (int t = 0; t <= 127; ++t) {
         const int e = effectForTransition(t, rng);
         ASSERT_GE(e, 0) << t;
@@ -31,7 +33,7 @@ TEST(TransitionTable, OptionValuesMapToEffects) {
         used.insert(e);
     }
     // 68 repeats 67, so 128 positions cover the 127 effects exactly.
-    EXPECT_EQ(used.size(), 127);
+    EXPECT_EQ(used.size(), 127u);
     EXPECT_EQ(effectForTransition(68, rng), effectForTransition(67, rng));
     EXPECT_EQ(effectForTransition(69, rng), 68);
     for (int cut : {-1, 129, 130, -5, 1000})
@@ -40,14 +42,14 @@ TEST(TransitionTable, OptionValuesMapToEffects) {
 
 TEST(TransitionTable, RandomPicksVaryAndStayInRange) {
     std::mt19937 rng(3);
-    QSet<int> picked;
+    std::set<int> picked;
     for (int i = 0; i < 500; ++i) {
         const int e = effectForTransition(128, rng);
         ASSERT_GE(e, 0);
         ASSERT_LT(e, 127);
         picked.insert(e);
     }
-    EXPECT_GT(picked.size(), 100);
+    EXPECT_GT(picked.size(), 100u);
 }
 
 TEST(TransitionTable, DurationIsAThirdOfTheShowTimeWithinBounds) {
