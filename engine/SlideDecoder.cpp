@@ -131,9 +131,14 @@ QImage decodeVisiblePart(const QByteArray& bytes, show::PictureKind kind, const 
     return reader.read();
 }
 
+show::DecodedPicture failed(const QString& error) {
+    show::DecodedPicture out;
+    out.why = error.toStdString();
+    return out;
+}
+
 show::DecodedPicture decodeWhole(const QByteArray& bytes, const QString& name,
-                                 const std::function<show::DecodeAsk(show::Size)>& ask,
-                                 std::string* why) {
+                                 const std::function<show::DecodeAsk(show::Size)>& ask) {
     const show::PictureKind kind = decoders::pictureKindOf(name);
     const QByteArray format = decoders::formatForKind(kind);
     const QSize natural = format.isEmpty() ? QSize() : decoders::shownSize(bytes, format);
@@ -160,20 +165,17 @@ show::DecodedPicture decodeWhole(const QByteArray& bytes, const QString& name,
                 decodeJpegNear(reader, reader.size(), qtSize(a.size), name, &error);
             if (!picture.isNull())
                 return decoded(scaledFor(picture, a), natural);
-            *why = error.toStdString();
-            return {};
+            return failed(error);
         }
         const QImage picture = decoders::decodePicture(bytes, name, qtSize(a.size), &error);
         if (!picture.isNull())
             return decoded(scaledFor(picture, a), natural);
-        *why = error.toStdString();
-        return {};
+        return failed(error);
     }
     // The header does not tell the size: decoded whole, placed by what it is.
     const QImage picture = decoders::decodePicture(bytes, name, {}, &error);
     if (picture.isNull()) {
-        *why = error.toStdString();
-        return {};
+        return failed(error);
     }
     return decoded(scaledFor(picture, ask(coreSize(picture.size()))), picture.size());
 }
@@ -195,8 +197,7 @@ bool SlideDecoder::streams(std::string_view name) const {
 }
 
 show::DecodedPicture SlideDecoder::decode(std::string_view name, show::PictureContent& content,
-                                          const std::function<show::DecodeAsk(show::Size)>& ask,
-                                          std::string* why) {
+                                          const std::function<show::DecodeAsk(show::Size)>& ask) {
     const QString qname = QString::fromUtf8(name.data(), qsizetype(name.size()));
     if (streams(name)) {
         show::DecodedPicture out = decodeStreamed(content, qname, ask);
@@ -208,7 +209,7 @@ show::DecodedPicture SlideDecoder::decode(std::string_view name, show::PictureCo
     const show::ByteSpan bytes = content.bytes();
     return decodeWhole(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
                                                qsizetype(bytes.size())),
-                       qname, ask, why);
+                       qname, ask);
 }
 
 show::NewFrame largeFrame(int width, int height) {

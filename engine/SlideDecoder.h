@@ -18,8 +18,7 @@ class SlideDecoder : public show::SlideDecoder {
 public:
     bool streams(std::string_view name) const override;
     show::DecodedPicture decode(std::string_view name, show::PictureContent& content,
-                                const std::function<show::DecodeAsk(show::Size)>& ask,
-                                std::string* why) override;
+                                const std::function<show::DecodeAsk(show::Size)>& ask) override;
 };
 
 // Frames and content in memory the kernel may back with huge pages (see

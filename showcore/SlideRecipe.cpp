@@ -131,18 +131,20 @@ MadeSlide slideFromContent(std::string_view name, PictureContent& content,
     const Size frame{frameSize.width, frameSize.height};
     const PlacementOptions placement = options.placement();
     const auto ask = [&](Size natural) { return decodeAskFor(natural, frame, placement); };
-    std::string why;
     DecodedPicture decoded;
     // A decoder that cannot read along waits for the whole, and none
     // decodes what turned out damaged.
     if (tools.decoder.streams(name) || content.waitUntilFinished())
-        decoded = tools.decoder.decode(name, content, ask, &why);
+        decoded = tools.decoder.decode(name, content, ask);
     if (!content.waitUntilFinished()) {
         made.why = content.error();
         return made;
     }
     if (decoded.image.isNull()) {
-        made.why = why.empty() ? std::string(name) + ": cannot be decoded" : why;
+        // Messages name the picture, whichever decoder said what.
+        made.why = decoded.why.empty() ? "cannot be decoded" : decoded.why;
+        if (made.why.compare(0, name.size(), name) != 0)
+            made.why = std::string(name) + ": " + made.why;
         return made;
     }
     Size natural = decoded.natural;

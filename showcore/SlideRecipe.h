@@ -44,6 +44,8 @@ struct DecodedPicture {
     // The part of the asked size that `image` holds, when the decoder
     // decoded only the visible part; empty: all of it.
     Rect part;
+    // Without an image: what is wrong, naming the picture.
+    std::string why;
 };
 
 class SlideDecoder {
@@ -54,11 +56,10 @@ public:
     // longer one.
     virtual bool streams(std::string_view name) const = 0;
     // Decodes `content` (the file `name`), calling `ask` with the
-    // picture's own size once it knows it. A null image, with *why set,
+    // picture's own size once it knows it; a null image and the reason
     // when it cannot.
     virtual DecodedPicture decode(std::string_view name, PictureContent& content,
-                                  const std::function<DecodeAsk(Size natural)>& ask,
-                                  std::string* why) = 0;
+                                  const std::function<DecodeAsk(Size natural)>& ask) = 0;
 };
 
 class SlideText {

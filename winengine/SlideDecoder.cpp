@@ -140,14 +140,13 @@ DecodedRgba SlideDecoder::decode(std::string_view name, std::span<const std::uin
 }
 
 show::DecodedPicture SlideDecoder::decode(std::string_view name, show::PictureContent& content,
-                                          const std::function<show::DecodeAsk(show::Size)>& ask,
-                                          std::string* why) {
+                                          const std::function<show::DecodeAsk(show::Size)>& ask) {
     const DecodeTarget target = [&ask](PictureSize natural) {
         const show::Size size = ask({natural.width, natural.height}).size;
         return PictureSize{std::max(1, size.width), std::max(1, size.height)};
     };
-    DecodedRgba decoded = decode(name, content.bytes(), target, why);
     show::DecodedPicture out;
+    DecodedRgba decoded = decode(name, content.bytes(), target, &out.why);
     if (decoded.image.isNull())
         return out;
     out.natural = {decoded.natural.width, decoded.natural.height};

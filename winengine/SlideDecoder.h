@@ -31,8 +31,7 @@ public:
     // Decoding waits for the whole content: WIC reads from memory.
     bool streams(std::string_view) const override { return false; }
     show::DecodedPicture decode(std::string_view name, show::PictureContent& content,
-                                const std::function<show::DecodeAsk(show::Size)>& ask,
-                                std::string* why) override;
+                                const std::function<show::DecodeAsk(show::Size)>& ask) override;
 
     // `target` bounds the size decoders that can scale while decoding (WIC,
     // GDI+) decode at, given the upright natural size.

@@ -1,7 +1,7 @@
 #include "DpiAwareness.h"
 #include "TraceSink.h"
 #include "Utf16.h"
-#include "WinEngine.h"
+#include "Engine.h"
 
 #include <showcore/EngineArgs.h>
 

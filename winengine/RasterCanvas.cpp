@@ -1,10 +1,10 @@
-#include "GdiCanvas.h"
+#include "RasterCanvas.h"
 
 #include <utility>
 
 namespace parvell::win {
 
-GdiCanvas::GdiCanvas(HWND hwnd, std::uint32_t backgroundArgb)
+RasterCanvas::RasterCanvas(HWND hwnd, std::uint32_t backgroundArgb)
     : m_hwnd(hwnd), m_background(backgroundArgb) {}
 
 namespace {
@@ -20,7 +20,7 @@ void rgbAt(const show::PixelView& view, int x, int y, std::uint8_t rgb[3]) {
 
 } // namespace
 
-GdiCanvas::Pixels GdiCanvas::toBgra(const show::Slide& slide) {
+RasterCanvas::Pixels RasterCanvas::toBgra(const show::Slide& slide) {
     const show::PixelView& frame = slide.frame.view;
     Pixels p;
     if (slide.frame.isNull())
@@ -59,20 +59,20 @@ GdiCanvas::Pixels GdiCanvas::toBgra(const show::Slide& slide) {
     return p;
 }
 
-void GdiCanvas::setShown(const show::Slide& slide) {
+void RasterCanvas::setShown(const show::Slide& slide) {
     m_shown = toBgra(slide);
 }
 
-void GdiCanvas::setComing(const show::Slide& slide) {
+void RasterCanvas::setComing(const show::Slide& slide) {
     m_coming = toBgra(slide);
 }
 
-void GdiCanvas::promoteComing() {
+void RasterCanvas::promoteComing() {
     m_shown = std::move(m_coming);
     m_coming = {};
 }
 
-void GdiCanvas::drawShown() {
+void RasterCanvas::drawShown() {
     HDC dc = GetDC(m_hwnd);
     if (!dc)
         return;

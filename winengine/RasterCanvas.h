@@ -12,9 +12,9 @@ namespace parvell::win {
 // Shows the pictures with GDI where OpenGL 2 cannot be had: every change
 // of picture is a cut, the first picture comes at once, and pictures stay
 // still while held. Captions are drawn onto the frames.
-class GdiCanvas : public show::Canvas {
+class RasterCanvas : public show::Canvas {
 public:
-    GdiCanvas(HWND hwnd, std::uint32_t backgroundArgb);
+    RasterCanvas(HWND hwnd, std::uint32_t backgroundArgb);
 
     void setShown(const show::Slide& slide) override;
     void setComing(const show::Slide& slide) override;

@@ -1,6 +1,6 @@
-#include "WinEngine.h"
+#include "Engine.h"
 
-#include "GdiCanvas.h"
+#include "RasterCanvas.h"
 #include "GlCanvas.h"
 #include "MessageWindow.h"
 #include "MetafileDecoder.h"
@@ -69,7 +69,7 @@ std::unique_ptr<show::Canvas> makeCanvas(HWND hwnd, std::uint32_t background) {
         return gl;
     }
     show::trace("no opengl (%s): plain cuts", why.c_str());
-    return std::make_unique<GdiCanvas>(hwnd, background);
+    return std::make_unique<RasterCanvas>(hwnd, background);
 }
 
 int runShow(const EngineArgs& args, std::shared_ptr<const show::ShowSource> source) {
