@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QPainter>
+#include <QRegion>
 #include <QWindow>
 
 #include <xcb/shm.h>
@@ -194,14 +195,21 @@ void paintFadeInFrame(QImage& out, QPoint origin, const FadeInFrame& in, const Q
     painter.setOpacity(std::clamp<qreal>(opacity, 0, 1));
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRect placed = in.placed.intersected(in.frame.rect());
-    if (placed.isEmpty())
+    if (placed.isEmpty()) {
         painter.drawImage(QPointF(0, 0), in.frame);
-    else if (in.source.isEmpty())
+        return;
+    }
+    if (in.source.isEmpty())
         painter.drawImage(placed.topLeft(), in.frame, placed);
     else
         painter.drawImage(QRectF(placed), in.frame, in.source);
-    if (!in.caption.isNull())
-        painter.drawImage(in.captionAt, in.caption);
+    // Outside the picture the renderer leaves the frame as it is. Only
+    // that part, so that nothing is drawn twice at a fraction of opacity.
+    const QRegion outside = QRegion(in.caption.intersected(in.frame.rect())).subtracted(placed);
+    if (!outside.isEmpty()) {
+        painter.setClipRegion(outside, Qt::ReplaceClip);
+        painter.drawImage(QPointF(0, 0), in.frame);
+    }
 }
 
 QList<QRect> fadeInParts(const FadeInFrame& in) {
@@ -209,11 +217,9 @@ QList<QRect> fadeInParts(const FadeInFrame& in) {
     // A frame that is no picture is drawn whole.
     const QRect placed = in.placed.intersected(in.frame.rect());
     parts << (placed.isEmpty() ? in.frame.rect() : placed);
-    if (!in.caption.isNull()) {
-        const QRect caption(in.captionAt, in.caption.size());
-        if (!placed.contains(caption))
-            parts << caption;
-    }
+    const QRect caption = in.caption.intersected(in.frame.rect());
+    if (!caption.isEmpty() && !placed.contains(caption))
+        parts << caption;
     return parts;
 }
 

@@ -34,14 +34,14 @@ bool putFrameOnWindow(QWindow* window, QSize size, const QColor& background,
 
 // One frame of the first picture's fade-in as the renderer would draw it:
 // the background, then the part `source` of the picture's placed rectangle
-// stretched over that rectangle (pan and zoom), and its caption, all at
-// `opacity`.
+// stretched over that rectangle (pan and zoom), and the part of the frame
+// where its caption is drawn in, as it is where it lies outside that
+// rectangle (a caption too large for its picture), all at `opacity`.
 struct FadeInFrame {
     QImage frame;
     QRect placed;
     QRectF source; // in frame pixels; empty: the placed rectangle itself
-    QImage caption;
-    QPoint captionAt;
+    QRect caption; // in frame pixels; empty: none
 };
 // Draws the part of it at `origin` into `out`.
 void paintFadeInFrame(QImage& out, QPoint origin, const FadeInFrame& in, const QColor& background,

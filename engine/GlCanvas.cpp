@@ -136,10 +136,8 @@ void GlCanvas::uploadPending() {
     // Once OpenGL is on screen nothing draws from the pixels any more: they
     // are let go as soon as OpenGL holds them.
     const auto dropPixels = [this](show::Slide& slide) {
-        if (openGlShown()) {
+        if (openGlShown())
             slide.frame = {};
-            slide.caption = {};
-        }
     };
     if (std::exchange(m_shownPending, false)) {
         m_renderer.setOld(m_shown);
@@ -310,11 +308,7 @@ void GlCanvas::putBackgroundOnce() {
 
 bool GlCanvas::putEarly(float opacity) {
     const QImage frame = imageOf(m_shown.frame);
-    FadeInFrame in{frame,
-                   qtRect(m_shown.placed),
-                   {},
-                   imageOf(m_shown.caption),
-                   QPoint(m_shown.captionX, m_shown.captionY)};
+    FadeInFrame in{frame, qtRect(m_shown.placed), {}, qtRect(m_shown.caption)};
     if (frame.isNull()) {
         in.placed = {};
     } else if (!m_shown.isPicture()) {

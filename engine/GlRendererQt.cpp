@@ -76,13 +76,11 @@ void GlRendererQt::setNew(const QImage& frame) {
 void GlRendererQt::setOld(const show::Slide& slide) {
     m_renderer.setOld(slide.frame.view);
     m_renderer.setOldView(slide.placed, {});
-    m_renderer.setOldCaption(slide.caption.view, slide.captionX, slide.captionY);
 }
 
 void GlRendererQt::setNew(const show::Slide& slide) {
     m_renderer.setNew(slide.frame.view);
     m_renderer.setNewView(slide.placed, {});
-    m_renderer.setNewCaption(slide.caption.view, slide.captionX, slide.captionY);
 }
 
 void GlRendererQt::promoteNew() {
@@ -103,18 +101,6 @@ void GlRendererQt::setOldView(const QRect& placed, const show::ViewRect& view) {
 
 void GlRendererQt::setNewView(const QRect& placed, const show::ViewRect& view) {
     m_renderer.setNewView(coreRect(placed), view);
-}
-
-void GlRendererQt::setOldCaption(const QImage& caption, const QPoint& at) {
-    upload(caption, [this, at](const show::PixelView& view) {
-        m_renderer.setOldCaption(view, at.x(), at.y());
-    });
-}
-
-void GlRendererQt::setNewCaption(const QImage& caption, const QPoint& at) {
-    upload(caption, [this, at](const show::PixelView& view) {
-        m_renderer.setNewCaption(view, at.x(), at.y());
-    });
 }
 
 void GlRendererQt::renderFadeIn(float opacity, const QSize& pixels, const QColor& background) {

@@ -30,22 +30,18 @@ public:
     // frames are read in place; others are converted first.
     void setOld(const QImage& frame);
     void setNew(const QImage& frame);
-    // A slide's frame, caption and placed rectangle (its view whole), as
-    // the show hands it over.
+    // A slide's frame (its caption drawn in) and placed rectangle (its
+    // view whole), as the show hands it over.
     void setOld(const show::Slide& slide);
     void setNew(const show::Slide& slide);
     // After a transition the new picture becomes the shown one, with its
-    // view and caption.
+    // view.
     void promoteNew();
 
     // Where the picture lies on its frame and the part of it shown (pan and
     // zoom); an empty rectangle shows the frame as it is.
     void setOldView(const QRect& placed, const show::ViewRect& view);
     void setNewView(const QRect& placed, const show::ViewRect& view);
-    // A caption (ARGB32, straight alpha) at `at` on the frame; a null image
-    // removes it.
-    void setOldCaption(const QImage& caption, const QPoint& at);
-    void setNewCaption(const QImage& caption, const QPoint& at);
 
     // The shown picture over the background at `opacity`: the fade-in.
     void renderFadeIn(float opacity, const QSize& pixels, const QColor& background);

@@ -57,14 +57,10 @@ show::Rect coreRect(const QRect& r) {
     return r.isEmpty() ? show::Rect{} : show::Rect{r.x(), r.y(), r.width(), r.height()};
 }
 
-show::Slide slideOf(const QImage& frame, const QRect& placed, const QImage& caption,
-                    const QPoint& captionAt) {
+show::Slide slideOf(const QImage& frame, const QRect& placed) {
     show::Slide slide;
     slide.frame = sharedPixels(frame);
     slide.placed = coreRect(placed);
-    slide.caption = sharedPixels(caption);
-    slide.captionX = captionAt.x();
-    slide.captionY = captionAt.y();
     return slide;
 }
 

@@ -21,10 +21,9 @@ show::SharedPixels sharedPixels(const QImage& image);
 // Format_RGB32 / ARGB32 for Bgra, RGBA8888 for Rgba (alpha straight).
 QImage imageOf(const show::SharedPixels& pixels);
 
-// A slide of a composed frame, where on it the picture lies (empty: a
-// frame that is no picture), and its caption (null: none).
-show::Slide slideOf(const QImage& frame, const QRect& placed = {}, const QImage& caption = {},
-                    const QPoint& captionAt = {});
+// A slide of a composed frame and where on it the picture lies (empty: a
+// frame that is no picture).
+show::Slide slideOf(const QImage& frame, const QRect& placed = {});
 
 QRect qtRect(const show::Rect& r);
 // A colour as the core keeps it: 0xAARRGGBB.

@@ -39,13 +39,6 @@ void RasterCanvas::drawShown() {
     // they map one to one.
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(QRectF(QPointF(0, 0), QSizeF(size())), frame);
-    const QImage caption = imageOf(m_shown.caption);
-    if (!caption.isNull()) {
-        const qreal ratio = devicePixelRatio();
-        painter.drawImage(QRectF(QPointF(m_shown.captionX, m_shown.captionY) / ratio,
-                                 QSizeF(caption.size()) / ratio),
-                          caption);
-    }
     {
         QTimer::singleShot(0, this, [this] {
             show::traceFirstFrame();

@@ -1,6 +1,10 @@
 #include "showcore/Caption.h"
 
+#include "showcore/CaptionLook.h"
+#include "showcore/PanZoom.h"
+
 #include <algorithm>
+#include <cmath>
 
 namespace parvell::show {
 
@@ -17,6 +21,24 @@ std::string_view nameOnly(std::string_view stored) {
     if (dot != std::string_view::npos && dot > 0)
         stored = stored.substr(0, dot);
     return stored;
+}
+
+// The part `part` (fractions) of `r`, its edges rounded inwards.
+Rect partOf(const Rect& r, const ViewRect& part) {
+    const int left = r.x + int(std::ceil(double(part.x) * r.width));
+    const int top = r.y + int(std::ceil(double(part.y) * r.height));
+    const int right = r.x + int(std::floor(double(part.x + part.width) * r.width));
+    const int bottom = r.y + int(std::floor(double(part.y + part.height) * r.height));
+    return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
+}
+
+// Whether `area` holds a caption of text `textHeight` tall with its
+// margins: room for a few letters and an ellipsis across, and the text's
+// line (with its backdrop, about twice the text height) down.
+bool roomForCaption(const Rect& area, int textHeight) {
+    const int margin = captionMargin(textHeight);
+    return captionTextWidthLimit(area.size(), textHeight) >= 4 * textHeight &&
+           area.height >= 2 * textHeight + 2 * margin;
 }
 
 bool digitsAt(std::string_view text, std::size_t at, std::size_t count, int& out) {
@@ -68,10 +90,30 @@ int captionTextHeight(Size frame) {
     return std::max(12, std::min(frame.width, frame.height) / 30);
 }
 
-Rect captionRect(Size frame, Size caption) {
+Rect captionArea(Size frame, Rect placed, bool panZoom) {
+    if (frame.isEmpty())
+        return {};
+    const Rect whole{0, 0, frame.width, frame.height};
+    Rect area = visiblePart(placed, frame);
+    // Pan and zoom look at parts of the picture on the frame (as the
+    // renderer does: the placed rectangle cut to the frame).
+    if (panZoom && !area.isEmpty())
+        area = partOf(area, panZoomSteadyPart());
+    if (area.isEmpty() || !roomForCaption(area, captionTextHeight(frame)))
+        return whole;
+    return area;
+}
+
+Rect captionRect(Size frame, Rect area, Size caption) {
     if (frame.isEmpty() || caption.isEmpty())
         return {};
-    const int margin = (captionTextHeight(frame) + 1) / 2;
+    const int margin = captionMargin(captionTextHeight(frame));
+    const Rect inFrame = visiblePart(area, frame);
+    if (inFrame.width >= caption.width + 2 * margin &&
+        inFrame.height >= caption.height + 2 * margin)
+        return {inFrame.x + inFrame.width - margin - caption.width,
+                inFrame.y + inFrame.height - margin - caption.height, caption.width,
+                caption.height};
     Rect r;
     r.x = std::max(0, frame.width - margin - caption.width);
     r.y = std::max(0, frame.height - margin - caption.height);

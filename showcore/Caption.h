@@ -1,15 +1,19 @@
 #pragma once
 
 // What the caption in the bottom right corner of a picture says, and where
-// it goes. The engines draw the text themselves (each with its own fonts)
-// into an image of straight alpha and hand it to GlRenderer:
+// it goes. The caption is part of its picture: the slide recipe draws it
+// into the picture's frame, so that it moves with the picture in every
+// change, pans and zooms with it and shows on every canvas alike. The
+// engines only draw the text, each with its own fonts (SlideText); the
+// recipe does the rest:
 //
 //   std::string text = captionText(options, storedName);
 //   if (!text.empty()) {
-//       int pixels = captionTextHeight(frameSize);     // the font's height
-//       image = drawText(text, pixels);                 // the engine's own
-//       Rect at = captionRect(frameSize, image size);
-//       renderer.setNewCaption(top-left at.width x at.height of image, at.x, at.y);
+//       int pixels = captionTextHeight(frameSize);          // the font's height
+//       Rect area = captionArea(frameSize, placed, panZoom);
+//       image = drawText(text, pixels, captionTextWidthLimit(area.size(), pixels));
+//       Rect at = captionRect(frameSize, area, image size);
+//       draw the top-left at.width x at.height of image into the frame at at.x, at.y
 //   }
 
 #include "showcore/Placement.h"
@@ -44,11 +48,27 @@ bool isValidDate(const CalendarDate& date);
 // of the smaller side, at least 12.
 int captionTextHeight(Size frame);
 
-// Where an engine-made caption image of `caption` size goes on the frame:
-// bottom right, a margin of about half the text height from both edges;
-// clipped inside the frame. A caption too large for that keeps its top
-// left part: x and y are then at least 0 and the size is cut to the frame.
-// Empty when the frame or the caption is.
-Rect captionRect(Size frame, Size caption);
+// The part of a frame of `frame` size that the caption of the picture
+// placed at `placed` goes in: the part of the picture on the frame (a
+// letterboxed, centred or cropped picture's own corner, never the bars
+// beside it) and, with pan and zoom, only the part of that which every
+// view shows (panZoomSteadyPart), so that the caption zooms with its
+// picture but is never cut. When that part is too small for a caption's
+// text of captionTextHeight(frame) (narrower than a few letters and an
+// ellipsis, or not twice the text's height plus its margins), the whole
+// frame: a caption larger than its picture would hide it, and in the
+// frame's corner, where it has always been, it still belongs to the slide
+// and moves with it; only pan and zoom leave it still there. The whole
+// frame too for a picture that is not on it; empty for an empty frame.
+Rect captionArea(Size frame, Rect placed, bool panZoom);
+
+// Where a caption image of `caption` size goes in `area` (from
+// captionArea) on a frame of `frame` size: its bottom right, a margin of
+// about half the text height from both edges. One that does not fit in the
+// area with its margins goes into the frame's bottom right corner instead;
+// one too large for the frame keeps its top left part there: x and y are
+// then at least 0 and the size is cut to the frame. Empty when the frame or
+// the caption is.
+Rect captionRect(Size frame, Rect area, Size caption);
 
 } // namespace parvell::show

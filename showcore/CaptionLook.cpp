@@ -19,10 +19,9 @@ float roundedCoverage(int x, int y, int w, int h, float radius) {
 
 } // namespace
 
-int captionTextWidthLimit(Size frame, int textHeight) {
-    // A margin of about half the text height on both sides, as captionRect
-    // keeps from the frame's edge.
-    return std::max(1, frame.width - textHeight - 2 * captionPaddingX(textHeight));
+int captionTextWidthLimit(Size area, int textHeight) {
+    return std::max(1,
+                    area.width - 2 * captionMargin(textHeight) - 2 * captionPaddingX(textHeight));
 }
 
 RgbaImage captionImage(const TextCoverage& text, int textHeight) {

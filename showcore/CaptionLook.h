@@ -30,6 +30,11 @@ constexpr int captionPaddingX(int textHeight) {
 constexpr int captionPaddingY(int textHeight) {
     return textHeight / 4 > 1 ? textHeight / 4 : 1;
 }
+// The space between a caption and the edges of its area: about half the
+// text height.
+constexpr int captionMargin(int textHeight) {
+    return (textHeight + 1) / 2;
+}
 
 // A caption's text as an engine draws it: how much of each pixel the
 // text covers, 0 to 255, rows top to bottom, one line as tall as the
@@ -41,10 +46,10 @@ struct TextCoverage {
     bool isNull() const { return width <= 0 || height <= 0; }
 };
 
-// The widest a caption's text may be on a frame of `frame` size, so that
-// the caption, margins included, stays on the frame: engines end longer
-// text in an ellipsis.
-int captionTextWidthLimit(Size frame, int textHeight);
+// The widest a caption's text may be in an area `area` wide and high (its
+// picture's part of the screen, see captionArea), so that the caption,
+// margins included, stays in it: engines end longer text in an ellipsis.
+int captionTextWidthLimit(Size area, int textHeight);
 
 // The caption: the text in white over the backdrop, straight alpha; null
 // for empty text.

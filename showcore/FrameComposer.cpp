@@ -220,4 +220,14 @@ void composeFrame(const PixelView& picture, bool opaque, Rect target, const Fram
         scalePicture(picture, opaque, target, frame, x0, x1, y0, y1);
 }
 
+void drawOver(const PixelView& image, int x, int y, const FramePixels& frame) {
+    if (frame.isNull() || !image.pixels || image.width <= 0 || image.height <= 0)
+        return;
+    const std::int64_t x0 = std::max<std::int64_t>(0, x), y0 = std::max<std::int64_t>(0, y);
+    const std::int64_t x1 = std::min<std::int64_t>(frame.width, std::int64_t(x) + image.width);
+    const std::int64_t y1 = std::min<std::int64_t>(frame.height, std::int64_t(y) + image.height);
+    if (x0 < x1 && y0 < y1)
+        copyPicture(image, false, x, y, frame, int(x0), int(x1), int(y0), int(y1));
+}
+
 } // namespace parvell::show

@@ -29,4 +29,9 @@ struct FramePixels {
 void composeFrame(const PixelView& picture, bool opaque, Rect target, const FramePixels& frame,
                   RgbColor background);
 
+// `image` (straight alpha, either byte order) laid over the frame as it is,
+// its top-left corner at (x, y), blended by its alpha; what reaches past
+// the frame's edges is cropped. How a caption becomes part of its frame.
+void drawOver(const PixelView& image, int x, int y, const FramePixels& frame);
+
 } // namespace parvell::show

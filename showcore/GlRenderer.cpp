@@ -36,42 +36,15 @@ std::vector<std::uint8_t> packed(const PixelView& frame, bool swapRedBlue) {
     return out;
 }
 
-// Lays an image or a colour over a rectangle of the viewport: captions and
-// the fade-in's veil. uRect is left, top, right, bottom as fractions of the
-// viewport from its top-left corner.
-const char* const kOverlayVertex =
-    "attribute vec2 aPos;\n"
-    "uniform vec4 uRect;\n"
-    "varying vec2 vUv;\n"
-    "void main() {\n"
-    "    vUv = vec2(aPos.x * 0.5 + 0.5, 0.5 - aPos.y * 0.5);\n"
-    "    vec2 at = mix(uRect.xy, uRect.zw, vUv);\n"
-    "    gl_Position = vec4(at.x * 2.0 - 1.0, 1.0 - at.y * 2.0, 0.0, 1.0);\n"
-    "}\n";
-const char* const kOverlayFragment =
-    "#ifdef GL_ES\n"
-    "precision highp float;\n"
-    "#endif\n"
-    "uniform sampler2D uImage;\n"
-    "uniform vec4 uColor;\n"
-    "uniform float uTextured;\n"
-    "uniform float uOpacity;\n"
-    "varying vec2 vUv;\n"
-    "void main() {\n"
-    "    vec4 c = uTextured > 0.5 ? texture2D(uImage, vUv) : uColor;\n"
-    "    gl_FragColor = vec4(c.rgb, c.a * uOpacity);\n"
-    "}\n";
-
-// The rectangle cut to the frame; empty when nothing of it is on it.
-Rect onFrame(const Rect& r, Size frame) {
-    const std::int64_t left = std::max<std::int64_t>(r.x, 0);
-    const std::int64_t top = std::max<std::int64_t>(r.y, 0);
-    const std::int64_t right = std::min<std::int64_t>(std::int64_t(r.x) + r.width, frame.width);
-    const std::int64_t bottom = std::min<std::int64_t>(std::int64_t(r.y) + r.height, frame.height);
-    if (right <= left || bottom <= top)
-        return {};
-    return {int(left), int(top), int(right - left), int(bottom - top)};
-}
+// Lays a colour over the whole viewport: the fade-in's veil.
+const char* const kOverlayVertex = "attribute vec2 aPos;\n"
+                                   "void main() { gl_Position = vec4(aPos, 0.0, 1.0); }\n";
+const char* const kOverlayFragment = "#ifdef GL_ES\n"
+                                     "precision highp float;\n"
+                                     "#endif\n"
+                                     "uniform vec4 uColor;\n"
+                                     "uniform float uOpacity;\n"
+                                     "void main() { gl_FragColor = vec4(uColor.rgb, uOpacity); }\n";
 
 // The driver's log of a shader or program, as much of it as it gives.
 template <class GetLength, class GetLog>
@@ -128,8 +101,8 @@ bool GlRenderer::initialize(const GlFunctions& functions, std::string* error) {
         release();
         return false;
     }
-    // Made now rather than at the first caption or fade-in, which would
-    // then stall; a driver that cannot make it still shows the pictures.
+    // Made now rather than at the first fade-in, which would then stall; a driver that cannot make
+    // it still shows the pictures.
     makeOverlay();
     return true;
 }
@@ -214,18 +187,6 @@ void GlRenderer::setNewView(const Rect& placed, const ViewRect& view) {
     m_new.view = view;
 }
 
-bool GlRenderer::setCaption(Caption& caption, const PixelView& image, int x, int y) {
-    const bool ok = upload(caption.texture, image);
-    caption.rect = ok ? Rect{x, y, image.width, image.height} : Rect{};
-    return ok;
-}
-bool GlRenderer::setOldCaption(const PixelView& caption, int x, int y) {
-    return setCaption(m_oldCaption, caption, x, y);
-}
-bool GlRenderer::setNewCaption(const PixelView& caption, int x, int y) {
-    return setCaption(m_newCaption, caption, x, y);
-}
-
 namespace {
 PixelView viewOf(const RgbaImage& frame) {
     if (frame.isNull() || frame.pixels.size() < std::size_t(frame.width) * frame.height * 4)
@@ -248,9 +209,6 @@ void GlRenderer::promoteNew() {
     drop(m_old.texture);
     m_old = m_new;
     m_new = {};
-    drop(m_oldCaption.texture);
-    m_oldCaption = m_newCaption;
-    m_newCaption = {};
 }
 
 GLuint GlRenderer::compileShader(GLenum kind, const std::string& source, std::string& log) {
@@ -337,16 +295,12 @@ bool GlRenderer::makeOverlay() {
     std::string log;
     const GLuint id = link(kOverlayVertex, kOverlayFragment, log);
     if (id == 0) {
-        // Captions and the fade-in's veil are extras: the show goes on
-        // without them.
+        // The fade-in's veil is an extra: the show goes on without it.
         m_overlayFailed = true;
         return false;
     }
     m_overlay.id = id;
-    m_overlay.rect = m_gl.GetUniformLocation(id, "uRect");
-    m_overlay.image = m_gl.GetUniformLocation(id, "uImage");
     m_overlay.color = m_gl.GetUniformLocation(id, "uColor");
-    m_overlay.textured = m_gl.GetUniformLocation(id, "uTextured");
     m_overlay.opacity = m_gl.GetUniformLocation(id, "uOpacity");
     return true;
 }
@@ -409,7 +363,7 @@ void GlRenderer::setViewUniforms(const Program& prog, const Picture& picture, bo
     const GLint placedAt = old ? prog.oldPlaced : prog.newPlaced;
     const GLint viewAt = old ? prog.oldView : prog.newView;
     const GLint texelAt = old ? prog.oldTexel : prog.newTexel;
-    const Rect placed = picture.size.isEmpty() ? Rect{} : onFrame(picture.placed, picture.size);
+    const Rect placed = picture.size.isEmpty() ? Rect{} : visiblePart(picture.placed, picture.size);
     const ViewRect whole;
     if (placed.isEmpty() || picture.view == whole) {
         // Zero leaves every point of the frame where it is.
@@ -436,19 +390,13 @@ void GlRenderer::drawQuad() {
     m_gl.BindBuffer(kArrayBuffer, 0);
 }
 
-void GlRenderer::drawOverlay(const float (&rect)[4], GLuint texture, RgbColor color,
-                             float opacity) {
+void GlRenderer::drawOverlay(RgbColor color, float opacity) {
     if (opacity <= 0.f || !makeOverlay())
         return;
     m_gl.UseProgram(m_overlay.id);
-    m_gl.ActiveTexture(kTexture0);
-    m_gl.BindTexture(kTexture2D, texture);
-    m_gl.Uniform1i(m_overlay.image, 0);
-    m_gl.Uniform4f(m_overlay.rect, rect[0], rect[1], rect[2], rect[3]);
     m_gl.Uniform4f(m_overlay.color, color.r / 255.f, color.g / 255.f, color.b / 255.f, 1.f);
-    m_gl.Uniform1f(m_overlay.textured, texture != 0 ? 1.f : 0.f);
     m_gl.Uniform1f(m_overlay.opacity, std::min(opacity, 1.f));
-    // Straight alpha over the picture; the frame's own alpha (opaque) is
+    // Blended over the picture; the frame's own alpha (opaque) is
     // left alone, or a compositor would see through the screen.
     m_gl.Enable(kBlend);
     m_gl.BlendFunc(kSrcAlpha, kOneMinusSrcAlpha);
@@ -456,21 +404,7 @@ void GlRenderer::drawOverlay(const float (&rect)[4], GLuint texture, RgbColor co
     drawQuad();
     m_gl.ColorMask(kTrue, kTrue, kTrue, kTrue);
     m_gl.Disable(kBlend);
-    m_gl.BindTexture(kTexture2D, 0);
     m_gl.UseProgram(0);
-}
-
-void GlRenderer::drawCaption(const Caption& caption, const Picture& picture, float opacity,
-                             int width, int height) {
-    if (caption.texture == 0 || picture.texture == 0 || picture.size.isEmpty() || width < 1 ||
-        height < 1)
-        return;
-    // Frame pixels to viewport fractions: the frame fills the viewport.
-    const float w = float(picture.size.width), h = float(picture.size.height);
-    const Rect& r = caption.rect;
-    const float rect[4] = {float(r.x) / w, float(r.y) / h, float(r.x + r.width) / w,
-                           float(r.y + r.height) / h};
-    drawOverlay(rect, caption.texture, {}, opacity);
 }
 
 void GlRenderer::render(int effect, float progress, int width, int height, RgbColor background) {
@@ -493,11 +427,6 @@ void GlRenderer::render(int effect, float progress, int width, int height, RgbCo
     const Picture* first = &m_old;
     const bool views = viewsInUse();
     const Program* prog = program(effect, views, nullptr);
-    // How much of each caption shows: the old one fades out as the new
-    // picture comes.
-    const float p = std::clamp(progress, 0.f, 1.f);
-    float oldCaption = effect == kStill ? 1.f : 1.f - p;
-    float newCaption = effect == kStill ? 0.f : p;
     if (!prog) {
         // An effect that will not compile turns into a cut at its midpoint.
         prog = program(kStill, views, nullptr);
@@ -506,8 +435,6 @@ void GlRenderer::render(int effect, float progress, int width, int height, RgbCo
         const bool cut = progress >= 0.5f && m_new.texture != 0;
         if (cut)
             first = &m_new;
-        oldCaption = cut ? 0.f : 1.f;
-        newCaption = cut ? 1.f : 0.f;
     }
     m_gl.UseProgram(prog->id);
     m_gl.ActiveTexture(kTexture1);
@@ -523,8 +450,6 @@ void GlRenderer::render(int effect, float progress, int width, int height, RgbCo
     setViewUniforms(*prog, m_new, false);
     drawQuad();
     m_gl.UseProgram(0);
-    drawCaption(m_oldCaption, m_old, oldCaption, width, height);
-    drawCaption(m_newCaption, m_new, newCaption, width, height);
 }
 
 void GlRenderer::renderFadeIn(float opacity, int width, int height, RgbColor background) {
@@ -542,11 +467,10 @@ void GlRenderer::renderFadeIn(float opacity, int width, int height, RgbColor bac
     render(kStill, 0.f, width, height, background);
     if (opacity >= 1.f)
         return;
-    // The background laid over the finished picture, caption and all, is
-    // the one mix that fades them together; without the overlay program
+    // The background laid over the finished picture is the one mix that
+    // fades it in as a whole, views and all; without the overlay program
     // the picture simply appears.
-    const float whole[4] = {0.f, 0.f, 1.f, 1.f};
-    drawOverlay(whole, 0, background, 1.f - opacity);
+    drawOverlay(background, 1.f - opacity);
 }
 
 void GlRenderer::release() {
@@ -564,12 +488,8 @@ void GlRenderer::release() {
     m_overlayFailed = false;
     drop(m_old.texture);
     drop(m_new.texture);
-    drop(m_oldCaption.texture);
-    drop(m_newCaption.texture);
     m_old = {};
     m_new = {};
-    m_oldCaption = {};
-    m_newCaption = {};
     m_quad = 0;
     m_ready = false;
 }

@@ -2,8 +2,9 @@
 
 // Draws the show with raw OpenGL 2.0 into whatever framebuffer is bound in
 // the current context: the shown picture alone, or a transition from it to
-// the next one, each with its pan-and-zoom view and its caption. It knows
-// nothing of windows. Usage, always with the same context current:
+// the next one, each with its pan-and-zoom view. Captions are part of the
+// pictures' frames (the slide recipe draws them in), so they go wherever
+// their picture goes. It knows nothing of windows. Usage, always with the same context current:
 //
 //   GlFunctions gl;  gl.load(lookUp, user);
 //   GlRenderer renderer;
@@ -11,21 +12,19 @@
 //   if (!renderer.initialize(gl, &why)) { /* show plain cuts without GL */ }
 //   renderer.setOld(shownFrame);                 // composed to the screen size
 //   renderer.setOldView(placed, view);           // optional: PanZoom
-//   renderer.setOldCaption(captionImage, x, y);  // optional: Captions
 //   the first picture, over 0.6 s: renderer.renderFadeIn(opacity, width, height, background);
 //   // a change of picture:
-//   renderer.setNew(nextFrame);  setNewView(...);  setNewCaption(...);
+//   renderer.setNew(nextFrame);  setNewView(...);
 //   if (!renderer.prepare(effect)) effect = kStill;   // cut instead
 //   each frame: renderer.render(effect, progress, width, height, background);
 //               (with PanZoom, setOldView / setNewView before it with the views of now)
 //   at the end: renderer.promoteNew();  then render(kStill, 0, ...)
 //   before the context goes: renderer.release();
 //
-// promoteNew() moves the new picture's frame, view and caption to the old
-// one's place and leaves the new one empty: no view, no caption. setOld and
-// setNew change only the frame; views and captions stay until changed.
-// With no view and no caption set, everything draws as if they did not
-// exist.
+// promoteNew() moves the new picture's frame and view to the old one's
+// place and leaves the new one empty, without a view. setOld and setNew
+// change only the frame; views stay until changed. With no view set,
+// everything draws as if views did not exist.
 //
 // It needs an OpenGL 2.0 context, or a compatibility profile of a later one
 // (it binds no vertex array object, which core profiles require). It
@@ -35,7 +34,7 @@
 //
 // Frames are rows top to bottom; the first row is drawn at the top of the
 // viewport. Only the shown picture and the coming one are held, as
-// textures (and their captions); the caller's pixels are not kept.
+// textures; the caller's pixels are not kept.
 
 #include "showcore/GlFunctions.h"
 #include "showcore/PanZoom.h"
@@ -73,7 +72,7 @@ public:
     bool hasOld() const { return m_old.texture != 0; }
     bool hasNew() const { return m_new.texture != 0; }
     // After a transition the new picture becomes the shown one, with its
-    // view and caption.
+    // view.
     void promoteNew();
 
     // Where the old / new picture lies on its frame (frame pixels) and the
@@ -84,17 +83,7 @@ public:
     void setOldView(const Rect& placed, const ViewRect& view);
     void setNewView(const Rect& placed, const ViewRect& view);
 
-    // A caption image (straight alpha) drawn over the picture at (x, y) of
-    // the frame, top-left origin: during a transition the old one fades out
-    // (opacity 1 - progress) and the new one fades in (progress). An empty
-    // view removes it (and gives false, as when it cannot be made a
-    // texture). The pixels are copied; the caller's are not kept.
-    bool setOldCaption(const PixelView& caption, int x, int y);
-    bool setNewCaption(const PixelView& caption, int x, int y);
-    bool hasOldCaption() const { return m_oldCaption.texture != 0; }
-    bool hasNewCaption() const { return m_newCaption.texture != 0; }
-
-    // The old picture (with its view and caption) over the background at
+    // The old picture (with its view) over the background at
     // `opacity` (0: background only, 1: the picture, exactly as
     // render(kStill, ...)): the first picture's fade-in.
     void renderFadeIn(float opacity, int width, int height, RgbColor background);
@@ -107,10 +96,7 @@ public:
     // Draws into a viewport of width x height pixels at (0, 0): the old
     // picture alone when effect is kStill, else the effect at `progress`
     // (0..1); the background alone while there is no old picture. An effect
-    // that does not compile is drawn as a cut at its midpoint. Then the
-    // captions: the old one at 1 when still, at 1 - progress in a
-    // transition; the new one at progress (a cut switches them at its
-    // midpoint too).
+    // that does not compile is drawn as a cut at its midpoint.
     void render(int effect, float progress, int width, int height, RgbColor background);
 
     // Frees the programs, textures and buffer; call with the context current.
@@ -123,10 +109,10 @@ private:
         gl::GLint oldPlaced = -1, oldView = -1, oldTexel = -1;
         gl::GLint newPlaced = -1, newView = -1, newTexel = -1;
     };
-    // The program that lays captions and the fade-in's veil over a frame.
+    // The program that lays the fade-in's veil over a frame.
     struct Overlay {
         gl::GLuint id = 0;
-        gl::GLint rect = -1, image = -1, color = -1, textured = -1, opacity = -1;
+        gl::GLint color = -1, opacity = -1;
     };
     // One picture's frame and what is drawn of it.
     struct Picture {
@@ -134,10 +120,6 @@ private:
         Size size; // of the frame
         Rect placed;
         ViewRect view;
-    };
-    struct Caption {
-        gl::GLuint texture = 0;
-        Rect rect; // on its picture's frame
     };
 
     // Each effect comes in two builds, with and without the views' code;
@@ -149,13 +131,8 @@ private:
     bool makeOverlay();
     void setViewUniforms(const Program& prog, const Picture& picture, bool old);
     void drawQuad();
-    // Draws a rectangle of the viewport (fractions, top-left origin: left,
-    // top, right, bottom) blended over what is there: the texture, or the
-    // colour when the texture is 0, at `opacity`.
-    void drawOverlay(const float (&rect)[4], gl::GLuint texture, RgbColor color, float opacity);
-    void drawCaption(const Caption& caption, const Picture& picture, float opacity, int width,
-                     int height);
-    bool setCaption(Caption& caption, const PixelView& image, int x, int y);
+    // Lays `color` at `opacity` over the whole viewport.
+    void drawOverlay(RgbColor color, float opacity);
     gl::GLuint compileShader(gl::GLenum kind, const std::string& source, std::string& log);
     bool upload(gl::GLuint& texture, const PixelView& frame);
     bool upload(Picture& picture, const PixelView& frame);
@@ -166,7 +143,6 @@ private:
     bool m_ready = false;
     gl::GLuint m_quad = 0;
     Picture m_old, m_new;
-    Caption m_oldCaption, m_newCaption;
     Overlay m_overlay;
     bool m_overlayFailed = false;
     std::map<int, Program> m_programs;

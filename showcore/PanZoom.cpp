@@ -65,6 +65,14 @@ ViewRect panZoomView(std::uint32_t serial, double t) {
     return v;
 }
 
+ViewRect panZoomSteadyPart() {
+    // The most zoomed view of side s reaches from 1 - s to 1 when pushed to
+    // one edge, from 0 to s when pushed to the other.
+    const double side = 1.0 / kPanZoomMaxZoom;
+    const auto from = float(1.0 - side), size = float(2.0 * side - 1.0);
+    return {from, from, size, size};
+}
+
 std::int64_t panZoomSpanMilliseconds(int showSeconds) {
     const int seconds = std::clamp(showSeconds, 1, 240);
     return std::int64_t(seconds) * 1000 + transitionMilliseconds(seconds);

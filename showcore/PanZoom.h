@@ -33,6 +33,14 @@ constexpr double kPanZoomMaxZoom = 1.15;
 // towards an edge or corner when zooming in, back from one when zooming out.
 ViewRect panZoomView(std::uint32_t serial, double t);
 
+// The part of a placed picture that every view panZoomView gives shows,
+// whatever the serial and t: what is drawn there (a caption) is never cut
+// by the pan and zoom. Each view's edges move linearly from the whole
+// picture to its most zoomed view, so the part is where the most zoomed
+// views of every direction overlap: a centred square of side
+// 2 / kPanZoomMaxZoom - 1 (about three quarters).
+ViewRect panZoomSteadyPart();
+
 // How long t runs from 0 to 1 for a show of `showSeconds`: the hold plus
 // one transition. A picture's time on screen includes its incoming change
 // (ShowTimeline holds it showSeconds less that change), so from the start

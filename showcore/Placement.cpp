@@ -75,4 +75,16 @@ Size decodeBound(const Size& picture, const Size& screen, const PlacementOptions
     return cover;
 }
 
+Rect visiblePart(const Rect& placed, const Size& screen) {
+    const std::int64_t left = std::max<std::int64_t>(placed.x, 0);
+    const std::int64_t top = std::max<std::int64_t>(placed.y, 0);
+    const std::int64_t right =
+        std::min<std::int64_t>(std::int64_t(placed.x) + placed.width, screen.width);
+    const std::int64_t bottom =
+        std::min<std::int64_t>(std::int64_t(placed.y) + placed.height, screen.height);
+    if (right <= left || bottom <= top)
+        return {};
+    return {int(left), int(top), int(right - left), int(bottom - top)};
+}
+
 } // namespace parvell::show

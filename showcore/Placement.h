@@ -46,6 +46,10 @@ Size scaleKeepingAspect(const Size& size, const Size& box, bool expand);
 // screen gives an empty rectangle.
 Rect placePicture(const Size& picture, const Size& screen, const PlacementOptions& options);
 
+// The part of `placed` that lies on a screen of `screen` pixels: what is
+// seen of a picture placed there. Empty when nothing of it is.
+Rect visiblePart(const Rect& placed, const Size& screen);
+
 // The box a picture of `picture` pixels should be decoded to fit inside
 // (keeping its aspect ratio) so that no more pixels are held than the
 // screen shows, yet none need scaling up again; an empty size means

@@ -24,16 +24,16 @@ struct SharedPixels {
 SharedPixels sharePixels(RgbaImage image);
 
 // One picture ready for the screen, the same on both engines: the frame
-// composed to the screen's size, where on it the picture lies (pan and zoom
-// move inside that; empty for a frame that is no picture, such as a
-// message, which never fades in, pans or zooms) and its caption (straight
-// alpha; null for none) with the caption's top-left corner on the frame.
+// composed to the screen's size, caption and all, and where on it the
+// picture lies (pan and zoom move inside that; empty for a frame that is
+// no picture, such as a message, which never fades in, pans or zooms).
+// The caption is part of the frame's pixels, so that it goes wherever its
+// picture goes; `caption` says only where it was drawn (empty: none), for
+// a canvas that draws just the parts of a frame that are not background.
 struct Slide {
     SharedPixels frame;
     Rect placed;
-    SharedPixels caption;
-    int captionX = 0;
-    int captionY = 0;
+    Rect caption;
 
     bool isPicture() const { return !placed.isEmpty(); }
 };

@@ -30,32 +30,30 @@ void readInto(const ShowSource& show, int picture, PictureContent& content) {
     content.finish(why);
 }
 
-// The top left w x h of an image.
-RgbaImage topLeft(const RgbaImage& image, int w, int h) {
-    RgbaImage out = makeRgbaImage(w, h);
-    for (int y = 0; y < h && !out.isNull(); ++y)
-        std::copy_n(image.row(y), std::size_t(w) * 4, out.row(y));
-    return out;
-}
-
-void addCaption(Slide& slide, const ShowOptions& options, std::string_view name, Size frame,
-                SlideText& text) {
+// The caption is drawn into the frame, as part of its picture: every
+// effect, pan and zoom and every canvas then take it wherever the picture
+// goes, without knowing of captions.
+void addCaption(Slide& slide, const FramePixels& frame, const ShowOptions& options,
+                std::string_view name, SlideText& text) {
     const std::string words = text.captionWords(options, name);
     if (words.empty())
         return;
-    const int textHeight = captionTextHeight(frame);
-    RgbaImage caption = captionImage(
-        text.drawCaption(words, textHeight, captionTextWidthLimit(frame, textHeight)), textHeight);
+    const Size size{frame.width, frame.height};
+    const int textHeight = captionTextHeight(size);
+    const Rect area = captionArea(size, slide.placed, options.panZoom);
+    const RgbaImage caption = captionImage(
+        text.drawCaption(words, textHeight, captionTextWidthLimit(area.size(), textHeight)),
+        textHeight);
     if (caption.isNull())
         return;
-    const Rect at = captionRect(frame, {caption.width, caption.height});
+    const Rect at = captionRect(size, area, {caption.width, caption.height});
     if (at.isEmpty())
         return;
-    if (at.width != caption.width || at.height != caption.height)
-        caption = topLeft(caption, at.width, at.height);
-    slide.caption = sharePixels(std::move(caption));
-    slide.captionX = at.x;
-    slide.captionY = at.y;
+    // Only the part captionRect kept: a caption too large keeps its start.
+    const PixelView kept{caption.pixels.data(), at.width, at.height,
+                         std::ptrdiff_t(caption.width) * 4, PixelOrder::Rgba};
+    drawOver(kept, at.x, at.y, frame);
+    slide.caption = at;
 }
 
 RgbColor rgbOf(std::uint32_t argb) {
@@ -167,8 +165,8 @@ MadeSlide slideFromContent(std::string_view name, PictureContent& content,
     }
     composeFrame(decoded.image.view, decoded.opaque, target, out.pixels,
                  rgbOf(options.backgroundArgb()));
+    addCaption(slide, out.pixels, options, name, tools.text);
     slide.frame = std::move(out.shared);
-    addCaption(slide, options, name, frame, tools.text);
     made.slide = std::move(slide);
     return made;
 }

@@ -49,7 +49,6 @@ void GlCanvas::setShown(const show::Slide& slide) {
     m_renderer.setOld(slide.frame.view);
     m_shownPlaced = slide.placed;
     m_renderer.setOldView(slide.placed, {});
-    m_renderer.setOldCaption(slide.caption.view, slide.captionX, slide.captionY);
 }
 
 void GlCanvas::setComing(const show::Slide& slide) {
@@ -57,7 +56,6 @@ void GlCanvas::setComing(const show::Slide& slide) {
     m_renderer.setNew(slide.frame.view);
     m_comingPlaced = slide.placed;
     m_renderer.setNewView(slide.placed, {});
-    m_renderer.setNewCaption(slide.caption.view, slide.captionX, slide.captionY);
 }
 
 void GlCanvas::setViews(const show::ViewRect& shown, const show::ViewRect& coming) {

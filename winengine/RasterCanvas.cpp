@@ -38,24 +38,6 @@ RasterCanvas::Pixels RasterCanvas::toBgra(const show::Slide& slide) {
             dst[2] = rgb[0];
             dst[3] = 255;
         }
-    // The caption over the frame, by its alpha, where it lies on the frame.
-    const show::PixelView& caption = slide.caption.view;
-    for (int y = 0; !slide.caption.isNull() && y < caption.height; ++y) {
-        const int fy = slide.captionY + y;
-        if (fy < 0 || fy >= p.height)
-            continue;
-        for (int x = 0; x < caption.width; ++x) {
-            const int fx = slide.captionX + x;
-            if (fx < 0 || fx >= p.width)
-                continue;
-            std::uint8_t rgb[3];
-            rgbAt(caption, x, y, rgb);
-            const unsigned a = caption.pixels[std::ptrdiff_t(y) * caption.bytesPerRow + x * 4 + 3];
-            std::uint8_t* dst = &p.bgra[(std::size_t(fy) * std::size_t(p.width) + fx) * 4];
-            for (int c = 0; c < 3; ++c)
-                dst[2 - c] = std::uint8_t((rgb[c] * a + dst[2 - c] * (255 - a) + 127) / 255);
-        }
-    }
     return p;
 }
 

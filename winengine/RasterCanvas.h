@@ -11,7 +11,7 @@ namespace parvell::win {
 
 // Shows the pictures with GDI where OpenGL 2 cannot be had: every change
 // of picture is a cut, the first picture comes at once, and pictures stay
-// still while held. Captions are drawn onto the frames.
+// still while held. Captions come drawn into the frames.
 class RasterCanvas : public show::Canvas {
 public:
     RasterCanvas(HWND hwnd, std::uint32_t backgroundArgb);

@@ -112,13 +112,32 @@ TEST(EarlyFrame, TheFadeGoesFromTheBackgroundToThePicture) {
     EXPECT_EQ(part, out.copy(40, 30, 30, 20));
 }
 
+// A caption that did not fit its picture lies in the frame outside it: it
+// is drawn too, once, as the renderer leaves it, and sent as a part.
 TEST(EarlyFrame, PartsAreThePictureAndACaptionOutsideIt) {
     FadeInFrame in = sampleFrame();
     EXPECT_EQ(fadeInParts(in), QList<QRect>{in.placed});
-    in.caption = QImage(15, 8, QImage::Format_ARGB32);
-    in.captionAt = QPoint(84, 70);
-    EXPECT_EQ(fadeInParts(in), (QList<QRect>{in.placed, QRect(84, 70, 15, 8)}));
-    in.captionAt = QPoint(30, 20);
+    in.caption = QRect(70, 45, 25, 30); // part on the picture, most below it
+    QPainter(&in.frame).fillRect(in.caption, QColor(200, 0, 200));
+    EXPECT_EQ(fadeInParts(in), (QList<QRect>{in.placed, in.caption}));
+
+    QImage out(in.frame.size(), QImage::Format_RGB32);
+    paintFadeInFrame(out, {}, in, kBackground, 1.0);
+    EXPECT_EQ(out, in.frame);
+    // Half way: every pixel of the caption half way, inside the picture or
+    // not, whatever part is painted.
+    in.source = QRectF(in.placed);
+    paintFadeInFrame(out, {}, in, kBackground, 0.5);
+    for (const QPoint p : {QPoint(75, 47), QPoint(75, 60), QPoint(94, 74)}) {
+        const QColor c = out.pixelColor(p);
+        EXPECT_NEAR(c.red(), (200 + 10) / 2, 2) << p.x() << "," << p.y();
+        EXPECT_NEAR(c.blue(), (200 + 200) / 2, 2) << p.x() << "," << p.y();
+    }
+    QImage part(30, 20, QImage::Format_RGB32);
+    paintFadeInFrame(part, QPoint(65, 50), in, kBackground, 0.5);
+    EXPECT_EQ(part, out.copy(65, 50, 30, 20));
+
+    in.caption = QRect(30, 20, 15, 8);
     EXPECT_EQ(fadeInParts(in), QList<QRect>{in.placed});
     // A message has no placed picture: all of it.
     in.placed = {};

@@ -1,14 +1,18 @@
 #include "GlTestContext.h"
 #include "engine/GlRendererQt.h"
-#include "showcore/EffectTable.h"
+#include "engine/QtSlide.h"
+#include "engine/SlideDecoder.h"
+#include "engine/SlideText.h"
 
 #include "showcore/EffectTable.h"
 #include "showcore/GlApi.h"
 #include "showcore/GlRenderer.h"
 #include "showcore/PanZoom.h"
+#include "showcore/SlideRecipe.h"
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLFunctions>
@@ -16,6 +20,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -346,7 +351,8 @@ TEST_F(FlatEffectRendering, HardEdgedEffectsHaveNoStairSteps) {
     EXPECT_GT(checked, 60) << "the families above have lost their effects";
 }
 
-// The core renderer's views and captions, drawn as both engines draw them.
+// The core renderer's views, fade-in and slides, drawn as both engines
+// draw them.
 class CoreRendering : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -519,77 +525,113 @@ TEST_F(CoreRendering, EffectsDrawThroughTheViews) {
     }
 }
 
-// A caption image: opaque yellow, with a half-transparent red last column
-// and a fully transparent first row.
-QImage captionImage() {
-    QImage img(30, 10, QImage::Format_ARGB32);
-    img.fill(qRgba(255, 255, 0, 255));
-    for (int y = 0; y < img.height(); ++y)
-        img.setPixel(img.width() - 1, y, qRgba(255, 0, 0, 128));
-    for (int x = 0; x < img.width(); ++x)
-        img.setPixel(x, 0, qRgba(0, 0, 0, 0));
-    return img;
-}
-
 QRgb mixed(QRgb from, QRgb to, double amount) {
     const auto m = [&](int a, int b) { return int(std::lround(a + (b - a) * amount)); };
     return qRgb(m(qRed(from), qRed(to)), m(qGreen(from), qGreen(to)), m(qBlue(from), qBlue(to)));
 }
 
-TEST_F(CoreRendering, CaptionsShowOverTheStillPictureAndFadeInATransition) {
-    QImage grey(kSize, QImage::Format_RGB32);
-    grey.fill(QColor(100, 100, 100));
-    const QRgb greyPixel = grey.pixel(0, 0), yellow = qRgb(255, 255, 0), blue = qRgb(0, 0, 255);
-    ASSERT_TRUE(m_renderer.setOld(view(grey)));
-    const QImage caption = captionImage();
-    ASSERT_TRUE(m_renderer.setOldCaption(view(caption), 120, 80));
+int effectNamed(const std::string& name) {
+    const auto& effects = show::effectTable();
+    for (std::size_t i = 0; i < effects.size(); ++i)
+        if (effects[i].name == name)
+            return int(i);
+    return -1;
+}
 
-    const QImage still = draw(show::kStill, 0.f);
-    EXPECT_EQ(still.pixel(119, 85), greyPixel) << "left of the caption";
-    EXPECT_EQ(still.pixel(125, 80), greyPixel) << "its transparent row";
-    EXPECT_LE(channelsApart(still.pixel(120, 81), yellow), 1) << "its top-left pixel";
-    EXPECT_LE(channelsApart(still.pixel(148, 89), yellow), 1) << "its bottom-right opaque pixel";
-    EXPECT_LE(channelsApart(still.pixel(149, 85), mixed(greyPixel, qRgb(255, 0, 0), 128 / 255.)), 2)
-        << "straight alpha, half way";
-    EXPECT_EQ(still.pixel(150, 85), greyPixel) << "right of the caption";
-    EXPECT_EQ(qAlpha(still.pixel(149, 85)), 255) << "the frame stays opaque";
+// A slide as the Linux engine makes it: the core's recipe with the
+// engine's decoder and text, a picture of detail centred on the frame and
+// captioned with its name.
+show::Slide captionedSlide(const QImage& picture, const std::string& name) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    show::ShowOptions options = show::readShowOptions("[Header]\r\nNumber=1\r\n");
+    options.center = true;
+    options.captions = show::CaptionKind::Name;
+    SlideDecoder decoder;
+    SlideText text;
+    show::SlideTools tools{decoder, text, {}, {}};
+    show::PictureContent content(show::plainContentBuffer(std::size_t(png.size())));
+    content.write(png.constData(), png.size());
+    content.finish();
+    show::MadeSlide made =
+        show::slideFromContent(name, content, options, {kSize.width(), kSize.height()}, tools);
+    EXPECT_TRUE(made.slide) << made.why;
+    return made.slide ? *made.slide : show::Slide{};
+}
 
-    // The new picture brings a caption of its own elsewhere; the two cross.
-    QImage blueCaption(20, 6, QImage::Format_ARGB32);
-    blueCaption.fill(qRgba(0, 0, 255, 255));
-    ASSERT_TRUE(m_renderer.setNew(view(grey)));
-    ASSERT_TRUE(m_renderer.setNewCaption(view(blueCaption), 10, 10));
-    ASSERT_TRUE(m_renderer.prepare(0));
-    for (const float progress : {0.f, 0.25f, 0.5f, 1.f}) {
-        SCOPED_TRACE(progress);
-        const QImage frame = draw(0, progress);
-        EXPECT_LE(channelsApart(frame.pixel(130, 85), mixed(greyPixel, yellow, 1.0 - progress)), 2);
-        EXPECT_LE(channelsApart(frame.pixel(15, 12), mixed(greyPixel, blue, progress)), 2);
+QImage frameOf(const show::Slide& slide) {
+    return imageOf(slide.frame).convertToFormat(QImage::Format_ARGB32);
+}
+
+// The caption is part of its picture: in a push or a cover it moves with
+// the picture, pixel for pixel, and no caption stays where it was.
+TEST_F(CoreRendering, ACaptionMovesWithItsPictureInPushesAndCovers) {
+    const show::Slide oldSlide = captionedSlide(oldPicture().scaled(110, 70), "Harbour.png");
+    const show::Slide newSlide = captionedSlide(newPicture().scaled(110, 70), "Mill.png");
+    ASSERT_FALSE(oldSlide.frame.isNull() || newSlide.frame.isNull());
+    const show::Rect caption = oldSlide.caption;
+    ASSERT_FALSE(caption.isEmpty());
+    // On the picture, in its bottom right corner.
+    EXPECT_EQ(caption.x + caption.width, 135 - 6);
+    EXPECT_EQ(caption.y + caption.height, 85 - 6);
+    const QImage oldFrame = frameOf(oldSlide), newFrame = frameOf(newSlide);
+    // Its white letters are in the frame: the picture has no white.
+    int white = 0;
+    for (int y = caption.y; y < caption.y + caption.height; ++y)
+        for (int x = caption.x; x < caption.x + caption.width; ++x)
+            white += qGreen(oldFrame.pixel(x, y)) > 230 && qRed(oldFrame.pixel(x, y)) > 230;
+    EXPECT_GT(white, 20);
+
+    // Where each pixel of the screen comes from half way, when the eased
+    // progress is a half too: half the frame along.
+    const int w = kSize.width(), d = w / 2;
+    const struct {
+        const char* effect;
+        bool oldMoves;
+        std::function<QRgb(int x, int y)> expected;
+    } cases[] = {
+        {"Push left", true,
+         [&](int x, int y) { return x < d ? oldFrame.pixel(x + d, y) : newFrame.pixel(x - d, y); }},
+        // The new picture slides in over the old one, which stays still.
+        {"Cover right", false,
+         [&](int x, int y) { return x < d ? newFrame.pixel(x + d, y) : oldFrame.pixel(x, y); }},
+    };
+    ASSERT_TRUE(m_renderer.setOld(oldSlide.frame.view));
+    ASSERT_TRUE(m_renderer.setNew(newSlide.frame.view));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.effect);
+        const int effect = effectNamed(c.effect);
+        ASSERT_GE(effect, 0);
+        ASSERT_TRUE(m_renderer.prepare(effect));
+        const QImage shown = draw(effect, 0.5f);
+        int wrong = 0;
+        for (int y = 0; y < kSize.height(); ++y)
+            for (int x = 0; x < w; ++x)
+                wrong += channelsApart(shown.pixel(x, y), c.expected(x, y)) > 2;
+        EXPECT_EQ(wrong, 0);
+        if (!c.oldMoves)
+            continue;
+        // Nothing of the old caption stays where it was.
+        int stayed = 0;
+        for (int y = caption.y; y < caption.y + caption.height; ++y)
+            for (int x = caption.x; x < caption.x + caption.width; ++x)
+                stayed += channelsApart(shown.pixel(x, y), oldFrame.pixel(x, y)) <= 2;
+        EXPECT_LT(stayed, caption.width * caption.height / 10);
     }
-    m_renderer.promoteNew();
-    EXPECT_TRUE(m_renderer.hasOldCaption());
-    EXPECT_FALSE(m_renderer.hasNewCaption());
-    const QImage after = draw(show::kStill, 0.f);
-    EXPECT_LE(channelsApart(after.pixel(15, 12), blue), 1);
-    EXPECT_EQ(after.pixel(130, 85), greyPixel);
-
-    EXPECT_FALSE(m_renderer.setOldCaption({}, 0, 0)) << "an empty caption removes it";
-    EXPECT_FALSE(m_renderer.hasOldCaption());
-    EXPECT_EQ(differingPixels(draw(show::kStill, 0.f), grey, 0), 0);
 }
 
 TEST_F(CoreRendering, TheFirstPictureFadesInFromTheBackground) {
     const QImage frame = placedFrame(kPlaced);
     ASSERT_TRUE(m_renderer.setOld(view(frame)));
-    const QImage caption = captionImage();
-    ASSERT_TRUE(m_renderer.setOldCaption(view(caption), 120, 80));
     m_renderer.setOldView(kPlaced, {0.25f, 0.25f, 0.5f, 0.5f});
     const QImage full = draw(show::kStill, 0.f);
     QImage background(kSize, QImage::Format_RGB32);
     background.fill(QColor(kBg.r, kBg.g, kBg.b));
 
     EXPECT_EQ(differingPixels(fadeIn(0.f), background, 0), 0);
-    EXPECT_EQ(differingPixels(fadeIn(1.f), full, 0), 0) << "the picture, view and caption";
+    EXPECT_EQ(differingPixels(fadeIn(1.f), full, 0), 0) << "the picture and its view";
     const QImage half = fadeIn(0.5f);
     int wrong = 0;
     for (int y = 0; y < kSize.height(); ++y)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <set>
@@ -99,6 +100,32 @@ TEST(PanZoom, TheViewMovesSteadilyAlongAStraightLine) {
 // t runs from the start of a picture's incoming change to the end of its
 // outgoing one: its time on screen (which includes the incoming change)
 // plus the outgoing change.
+// What lies in the steady part (a caption) is never cut by any view, and
+// the part is no smaller than that: some view reaches each of its edges.
+TEST(PanZoom, EveryViewShowsTheSteadyPartAndSomeReachItsEdges) {
+    const ViewRect steady = panZoomSteadyPart();
+    EXPECT_GT(steady.width, 0.7f);
+    EXPECT_NEAR(centreX(steady), 0.5, kEpsilon);
+    EXPECT_NEAR(centreY(steady), 0.5, kEpsilon);
+    double left = 0, top = 0, right = 1, bottom = 1; // the views' innermost edges
+    for (const std::uint32_t serial : serials())
+        for (int i = 0; i <= 20; ++i) {
+            const ViewRect v = panZoomView(serial, i / 20.0);
+            left = std::max(left, double(v.x));
+            top = std::max(top, double(v.y));
+            right = std::min(right, double(v.x + v.width));
+            bottom = std::min(bottom, double(v.y + v.height));
+        }
+    EXPECT_NEAR(left, steady.x, 1e-3);
+    EXPECT_NEAR(top, steady.y, 1e-3);
+    EXPECT_NEAR(right, steady.x + steady.width, 1e-3);
+    EXPECT_NEAR(bottom, steady.y + steady.height, 1e-3);
+    EXPECT_LE(left, steady.x + kEpsilon);
+    EXPECT_LE(top, steady.y + kEpsilon);
+    EXPECT_GE(right, steady.x + steady.width - kEpsilon);
+    EXPECT_GE(bottom, steady.y + steady.height - kEpsilon);
+}
+
 TEST(PanZoom, TheSpanCoversBothChanges) {
     EXPECT_EQ(panZoomSpanMilliseconds(10), 10000 + transitionMilliseconds(10));
     EXPECT_EQ(panZoomSpanMilliseconds(3), 3000 + 1000);
