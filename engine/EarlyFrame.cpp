@@ -203,8 +203,9 @@ void paintFadeInFrame(QImage& out, QPoint origin, const FadeInFrame& in, const Q
         painter.drawImage(placed.topLeft(), in.frame, placed);
     else
         painter.drawImage(QRectF(placed), in.frame, in.source);
-    // Outside the picture the renderer leaves the frame as it is. Only
-    // that part, so that nothing is drawn twice at a fraction of opacity.
+    // A caption too large for its picture lies beside it, where the
+    // renderer shows the frame as it is. Only what is outside the picture:
+    // drawn twice at a fraction of opacity, a pixel would show darker.
     const QRegion outside = QRegion(in.caption.intersected(in.frame.rect())).subtracted(placed);
     if (!outside.isEmpty()) {
         painter.setClipRegion(outside, Qt::ReplaceClip);
