@@ -105,8 +105,11 @@ std::vector<Effect> buildEffects() {
     add("Fade through black",
         "vec4 k = vec4(0.0, 0.0, 0.0, 1.0);\n"
         "return p < 0.5 ? mix(A(uv), k, p * 2.0) : mix(k, B(uv), p * 2.0 - 1.0);");
-    add("Fade through background",
-        "return p < 0.5 ? mix(A(uv), uBg, p * 2.0) : mix(uBg, B(uv), p * 2.0 - 1.0);");
+    // The pictures ease into the background and out of it again, fading
+    // fastest at the middle, so that the flat colour alone is a glimpse
+    // rather than a pause.
+    add("Fade through background", "float t = 1.0 - abs(p * 2.0 - 1.0);\n"
+                                   "return mix(p < 0.5 ? A(uv) : B(uv), uBg, t * t * t);");
     add("Fade through white",
         "vec4 k = vec4(1.0);\n"
         "return p < 0.5 ? mix(A(uv), k, p * 2.0) : mix(k, B(uv), p * 2.0 - 1.0);");
@@ -239,10 +242,10 @@ std::vector<Effect> buildEffects() {
     family = "zooms";
     add("Zoom in", "if (p <= 0.0) return A(uv);\n"
                    "vec2 q = (uv - 0.5) / p + 0.5;\n"
-                   "return inside(q) ? B(q) : A(uv);");
+                   "return mix(A(uv), newSmall(q, p), onPicture(q, p));");
     add("Zoom out", "if (p >= 1.0) return B(uv);\n"
                     "vec2 q = (uv - 0.5) / (1.0 - p) + 0.5;\n"
-                    "return inside(q) ? A(q) : B(uv);");
+                    "return mix(B(uv), oldSmall(q, 1.0 - p), onPicture(q, 1.0 - p));");
     // The old picture rushes at the viewer and fades while the new one
     // comes up from the distance through its middle, its frame melting
     // into the old picture until it fills the screen: no frame of
@@ -254,38 +257,71 @@ std::vector<Effect> buildEffects() {
         "float w = smoothstep(-0.02, 0.45 * (1.0 - p) + 1e-4, min(edge.x, edge.y));\n"
         "return mix(Af(a), Bf(b), smoothstep(0.0, 0.7, p) * w);");
     for (const auto& [name, corner] : corners)
-        add(arg("Zoom in from the %1", name), fill("if (p <= 0.0) return A(uv);\n"
-                                                   "vec2 q = $C + (uv - $C) / p;\n"
-                                                   "return inside(q) ? B(q) : A(uv);",
-                                                   {{"$C", corner}}));
+        add(arg("Zoom in from the %1", name),
+            fill("if (p <= 0.0) return A(uv);\n"
+                 "vec2 q = $C + (uv - $C) / p;\n"
+                 "return mix(A(uv), newSmall(q, p), onPicture(q, p));",
+                 {{"$C", corner}}));
 
     // Rotations and flips.
     family = "turns and flips";
+    // The spins and the turn keep to their picture: past its turned edges
+    // the other picture shows, blended over about a pixel.
     add("Spin in", "if (p <= 0.0) return A(uv);\n"
-                   "vec2 q = rot((1.0 - p) * 2.0 * PI, (uv - 0.5) * vec2(aspect, 1.0)) / p;\n"
+                   "vec2 q = rot((1.0 - p) * 2.0 * PI, centred(uv)) / p;\n"
                    "q = q / vec2(aspect, 1.0) + 0.5;\n"
-                   "return inside(q) ? B(q) : A(uv);");
+                   "return mix(A(uv), newSmall(q, p), onPicture(q, p));");
     add("Spin out", "if (p >= 1.0) return B(uv);\n"
-                    "vec2 q = rot(-p * 2.0 * PI, (uv - 0.5) * vec2(aspect, 1.0)) / (1.0 - p);\n"
+                    "vec2 q = rot(-p * 2.0 * PI, centred(uv)) / (1.0 - p);\n"
                     "q = q / vec2(aspect, 1.0) + 0.5;\n"
-                    "return inside(q) ? A(q) : B(uv);");
+                    "return mix(B(uv), oldSmall(q, 1.0 - p), onPicture(q, 1.0 - p));");
     add("Turn and fade",
-        "vec2 q = rot(p * PI * 0.5, (uv - 0.5) * vec2(aspect, 1.0)) * (1.0 - 0.5 * p);\n"
-        "q = q / vec2(aspect, 1.0) + 0.5;\n"
-        "return mix(Af(q), B(uv), p);");
+        "float zoom = 1.0 / (1.0 - 0.5 * p);\n"
+        "vec2 q = rot(p * PI * 0.5, centred(uv)) / zoom / vec2(aspect, 1.0) + 0.5;\n"
+        "vec4 turned = mix(B(uv), oldSmall(q, zoom), onPicture(q, zoom));\n"
+        "return mix(turned, B(uv), p);");
+    // Only the circle that fits on the screen swirls, turning most at its
+    // centre and not at all at its rim: every point stays on the screen,
+    // so nothing past the pictures' edges is ever looked at.
     addTo("distortions", "Swirl",
-          "vec2 c = (uv - 0.5) * vec2(aspect, 1.0);\n"
-          "float s = sin(p * PI) * 6.0 * max(0.0, 0.8 - length(c));\n"
-          "vec2 q = rot(s, c) / vec2(aspect, 1.0) + 0.5;\n"
-          "return mix(Af(q), Bf(q), p);");
-    add("Card flip", "float k = cos(p * PI);\n"
-                     "vec2 q = vec2((uv.x - 0.5) / abs(k) + 0.5, uv.y);\n"
-                     "if (!inside(q)) return uBg;\n"
-                     "return k > 0.0 ? A(q) : B(q);");
-    add("Card flip up", "float k = cos(p * PI);\n"
-                        "vec2 q = vec2(uv.x, (uv.y - 0.5) / abs(k) + 0.5);\n"
-                        "if (!inside(q)) return uBg;\n"
-                        "return k > 0.0 ? A(q) : B(q);");
+          "vec2 c = centred(uv);\n"
+          "float k = max(0.0, 1.0 - length(c) / (0.5 * min(aspect, 1.0)));\n"
+          "vec2 q = rot(sin(p * PI) * 5.0 * k * k, c) / vec2(aspect, 1.0) + 0.5;\n"
+          "return mix(Ac(q), Bc(q), p);");
+    // The screen is a card turned over about its middle in perspective,
+    // the new picture on its back, lifted off the new picture lying in its
+    // shadow beneath: the card narrows with its far edge shrinking, and on
+    // edge at the middle it leaves the shaded picture, never an empty
+    // screen. f runs -1..1 across the turning direction; the eye is D
+    // half-widths in front of the card.
+    const std::string flip =
+        "float c = cos(p * PI), s = sin(p * PI), D = 3.0;\n"
+        "vec2 f = (uv - 0.5) * 2.0;\n"
+        "if (abs(c) < 1e-4) c = 1e-4;\n"
+        "float w = c * D - f.$X * s;\n"
+        // The point of the card under this pixel, in -1..1 each way, and
+        // the card's magnification there.
+        "float u = f.$X * D / w;\n"
+        "float near = w / (c * D);\n"
+        "float v = f.$Y / near;\n"
+        "vec4 under = vec4(B(uv).rgb * 0.45, 1.0);\n"
+        "if (near <= 0.0) return under;\n"
+        // Distances to the card's edges in screen pixels: the sides across
+        // the squeeze, the slanted top and bottom square to their slant.
+        "float across = abs(c) * near * near;\n"
+        "float side = (1.0 - abs(u)) * across * $L * 0.5;\n"
+        "float slant = s * $M / (abs(c) * D * $L);\n"
+        "float rim = (1.0 - abs(v)) * near * $M * 0.5 / sqrt(1.0 + slant * slant);\n"
+        "float cover = smoothstep(-1.5, 0.0, min(side, rim));\n"
+        // The back is seen from behind: its picture runs the other way.
+        "vec2 t = (vec2(c > 0.0 ? u : -u, v) * 0.5 + 0.5)$S;\n"
+        "vec4 face = c > 0.0 ? oldSmall(t, min(across, 1.0)) : newSmall(t, min(across, 1.0));\n"
+        "return mix(under, face, cover);";
+    add("Card flip",
+        fill(flip, {{"$X", "x"}, {"$Y", "y"}, {"$L", "uSize.x"}, {"$M", "uSize.y"}, {"$S", ""}}));
+    add("Card flip up",
+        fill(flip,
+             {{"$X", "y"}, {"$Y", "x"}, {"$L", "uSize.y"}, {"$M", "uSize.x"}, {"$S", ".yx"}}));
 
     // Pixelation.
     family = "distortions";
@@ -327,7 +363,10 @@ std::vector<Effect> buildEffects() {
     addTo("clock wipes", "Spiral wipe",
           edged("(floor(radius(uv) * 4.0 - turn(centred(uv))) + turn(centred(uv)) + 1.0) / 5.0"));
     addTo("wipes", "Light wipe",
-          edged("0.7 * dot(A(uv).rgb, vec3(0.299, 0.587, 0.114)) + 0.3 * uv.y"));
+          // Brightness decides when a pixel goes, but all are gone by 0.95
+          // of the eased progress, before its slow end could leave the
+          // brightest lingering as a ghost.
+          edged("0.6 * dot(A(uv).rgb, vec3(0.299, 0.587, 0.114)) + 0.35 * uv.y"));
     addTo("pushes", "Squeeze left",
           "float e = 1.0 - p;\n"
           "if (uv.x < e) return A(vec2(uv.x / e, uv.y));\n"
@@ -394,7 +433,7 @@ const std::string& effectVertexShader() {
     return source;
 }
 
-std::string effectFragmentShader(std::string_view body, bool views) {
+std::string effectFragmentShader(std::string_view body, bool views, bool mipmaps) {
     static const std::string prelude =
         "#ifdef GL_ES\n"
         "precision highp float;\n"
@@ -434,10 +473,47 @@ std::string effectFragmentShader(std::string_view body, bool views) {
         "#else\n"
         "vec2 viewed(vec2 q, vec4 placed, vec4 view, vec2 texel) { return q; }\n"
         "#endif\n"
-        "vec4 oldAt(vec2 q) { return texture2D(uOld, viewed(q, uOldPlaced, uOldView, uOldTexel)); "
-        "}\n"
-        "vec4 newAt(vec2 q) { return texture2D(uNew, viewed(q, uNewPlaced, uNewView, uNewTexel)); "
-        "}\n"
+        // Sharp: the bias keeps every sample on the full-size picture even
+        // where the coordinates jump (pixelation, folds), which would
+        // otherwise pick a blurred smaller level of a mipmapped texture.
+        "vec4 oldAt(vec2 q) {\n"
+        "    return texture2D(uOld, viewed(q, uOldPlaced, uOldView, uOldTexel), -32.0); }\n"
+        "vec4 newAt(vec2 q) {\n"
+        "    return texture2D(uNew, viewed(q, uNewPlaced, uNewView, uNewTexel), -32.0); }\n"
+        // A picture drawn `zoom` times its size, filtered for that size so
+        // that fine lines shrink into their shade instead of breaking into
+        // dots: the texture's mipmaps where it has them, else a box of
+        // samples as wide as a pixel of the screen covers. Points past the
+        // edges look at the edge, for onPicture() to blend away.
+        "#ifdef PARVELL_MIPMAPS\n"
+        "vec4 shrunk(sampler2D s, vec2 q, float zoom, vec4 placed, vec4 view, vec2 texel) {\n"
+        "    return texture2D(s, viewed(clamp(q, 0.0, 1.0), placed, view, texel)); }\n"
+        "#else\n"
+        "vec4 shrunk(sampler2D s, vec2 q, float zoom, vec4 placed, vec4 view, vec2 texel) {\n"
+        "    if (zoom >= 1.0) return texture2D(s, viewed(clamp(q, 0.0, 1.0), placed, view, "
+        "texel));\n"
+        "    vec2 d = px / (4.0 * zoom);\n"
+        "    vec4 sum = vec4(0.0);\n"
+        "    for (int i = 0; i < 4; ++i)\n"
+        "        for (int j = 0; j < 4; ++j) {\n"
+        "            vec2 t = clamp(q + (vec2(float(i), float(j)) - 1.5) * d, 0.0, 1.0);\n"
+        "            sum += texture2D(s, viewed(t, placed, view, texel));\n"
+        "        }\n"
+        "    return sum / 16.0; }\n"
+        "#endif\n"
+        "vec4 oldSmall(vec2 q, float zoom) {\n"
+        "    return shrunk(uOld, q, zoom, uOldPlaced, uOldView, uOldTexel); }\n"
+        "vec4 newSmall(vec2 q, float zoom) {\n"
+        "    return shrunk(uNew, q, zoom, uNewPlaced, uNewView, uNewTexel); }\n"
+        // How much of the screen's pixel at q (a point of a picture drawn
+        // `zoom` times its size) lies on that picture: its distance to the
+        // nearest edge in screen pixels, ramped over a pixel and a half so
+        // that neighbours never jump from one picture to the other. The
+        // ramp ends on the edge, so a picture filling the screen keeps its
+        // outermost pixels whole.
+        "float onPicture(vec2 q, float zoom) {\n"
+        "    vec2 e = min(q, 1.0 - q) * uSize * zoom;\n"
+        "    return smoothstep(-1.5, 0.0, min(e.x, e.y)); }\n"
         "vec4 A(vec2 q) { return inside(q) ? oldAt(q) : uBg; }\n"
         "vec4 B(vec2 q) { return inside(q) ? newAt(q) : uBg; }\n"
         // The frames fill the screen, background and all, so a distorted
@@ -446,6 +522,10 @@ std::string effectFragmentShader(std::string_view body, bool views) {
         "vec2 fold(vec2 q) { return clamp(1.0 - abs(1.0 - abs(q)), 0.0, 1.0); }\n"
         "vec4 Af(vec2 q) { return oldAt(fold(q)); }\n"
         "vec4 Bf(vec2 q) { return newAt(fold(q)); }\n"
+        // Looks that never mean to leave the picture, kept on it against
+        // rounding.
+        "vec4 Ac(vec2 q) { return oldAt(clamp(q, 0.0, 1.0)); }\n"
+        "vec4 Bc(vec2 q) { return newAt(clamp(q, 0.0, 1.0)); }\n"
         "float share(vec4 shape) { return dot(step(shape, vec4(P)), vec4(0.25)); }\n"
         "vec2 centred(vec2 q) { return (q - 0.5) * vec2(aspect, 1.0); }\n"
         "float radius(vec2 q) { return length(centred(q)) / length(vec2(aspect, 1.0) * 0.5); }\n"
@@ -477,6 +557,8 @@ std::string effectFragmentShader(std::string_view body, bool views) {
     source.reserve(prelude.size() + body.size() + 64);
     if (views)
         source += "#define PARVELL_VIEWS 1\n";
+    if (mipmaps)
+        source += "#define PARVELL_MIPMAPS 1\n";
     source += prelude;
     source += "vec4 effect(vec2 uv) {\n";
     source += body;

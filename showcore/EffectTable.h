@@ -67,7 +67,9 @@ const std::string& effectVertexShader();
 // of the frame in uv units). A() and friends look through the views; built
 // without `views`, they sample the frames as they are and the view
 // uniforms are unused, which a software renderer draws markedly faster.
-std::string effectFragmentShader(std::string_view body, bool views = true);
+// With `mipmaps` the pictures' textures have them, and pictures drawn
+// small are filtered through them; without, through a box of samples.
+std::string effectFragmentShader(std::string_view body, bool views = true, bool mipmaps = false);
 
 // The body that shows the old picture alone (effect kStill).
 const std::string& stillShaderBody();

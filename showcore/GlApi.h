@@ -51,6 +51,7 @@ constexpr GLenum kVendor = 0x1F00;
 constexpr GLenum kRenderer = 0x1F01;
 constexpr GLenum kVersion = 0x1F02;
 constexpr GLenum kShadingLanguageVersion = 0x8B8C;
+constexpr GLenum kExtensions = 0x1F03;
 
 constexpr GLenum kTexture2D = 0x0DE1;
 constexpr GLenum kTexture0 = 0x84C0;
@@ -60,6 +61,10 @@ constexpr GLenum kTextureMinFilter = 0x2801;
 constexpr GLenum kTextureWrapS = 0x2802;
 constexpr GLenum kTextureWrapT = 0x2803;
 constexpr GLint kLinear = 0x2601;
+constexpr GLint kLinearMipmapLinear = 0x2703;
+// OpenGL 1.4: the driver remakes the smaller levels whenever level 0 is
+// uploaded; the way to mipmaps where glGenerateMipmap is missing.
+constexpr GLenum kGenerateMipmap = 0x8191;
 constexpr GLint kClampToEdge = 0x812F;
 constexpr GLenum kUnpackAlignment = 0x0CF5;
 constexpr GLenum kRgba = 0x1908;

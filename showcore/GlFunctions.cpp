@@ -74,6 +74,9 @@ bool GlFunctions::load(LookUp lookUp, void* user) {
     fetch(EnableVertexAttribArray, "glEnableVertexAttribArray");
     fetch(DisableVertexAttribArray, "glDisableVertexAttribArray");
     m_loaded = missing.empty();
+    // Optional: looked up on its own, so that lacking it is no failure.
+    GenerateMipmap = reinterpret_cast<decltype(GenerateMipmap)>(
+        lookUp ? lookUp("glGenerateMipmap", user) : nullptr);
     return m_loaded;
 }
 

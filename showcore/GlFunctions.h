@@ -84,11 +84,15 @@ struct GlFunctions {
     void(PARVELL_GLAPI* EnableVertexAttribArray)(GLuint) = nullptr;
     void(PARVELL_GLAPI* DisableVertexAttribArray)(GLuint) = nullptr;
 
+    // OpenGL 3.0 (and ARB_framebuffer_object): optional, null where the
+    // driver lacks it; the renderer then makes its mipmaps another way.
+    void(PARVELL_GLAPI* GenerateMipmap)(GLenum) = nullptr;
+
     using LookUp = void* (*)(const char* name, void* user);
 
     // Fetches every entry point above through lookUp. False when one or more
-    // are missing; `missing` then names them ("glCreateShader, glUniform1f").
-    // Safe to call again, for instance after a context was made anew.
+    // of those not marked optional are missing; `missing` then names them ("glCreateShader,
+    // glUniform1f"). Safe to call again, for instance after a context was made anew.
     bool load(LookUp lookUp, void* user);
 
     // True once load() has found every entry point.

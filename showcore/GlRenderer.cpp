@@ -3,6 +3,7 @@
 #include "showcore/EffectTable.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 namespace parvell::show {
@@ -95,6 +96,8 @@ bool GlRenderer::initialize(const GlFunctions& functions, std::string* error) {
         release();
         return false;
     }
+    // Known before the first program: the shaders are built for it.
+    m_mipmaps = mipmapWay();
     // Set before the first program so that it can be made.
     m_ready = true;
     if (!program(kStill, false, error)) {
@@ -105,6 +108,29 @@ bool GlRenderer::initialize(const GlFunctions& functions, std::string* error) {
     // it still shows the pictures.
     makeOverlay();
     return true;
+}
+
+GlRenderer::Mipmaps GlRenderer::mipmapWay() const {
+    const auto text = [this](GLenum name) {
+        const GLubyte* got = m_gl.GetString(name);
+        return got ? std::string(reinterpret_cast<const char*>(got)) : std::string();
+    };
+    const std::string version = text(kVersion);
+    if (version.find("OpenGL ES") != std::string::npos) {
+        // OpenGL ES 2.0 mipmaps only power-of-two textures unless told
+        // otherwise; a frame the size of the screen seldom is one, and an
+        // incomplete texture samples black.
+        const bool npot = text(kExtensions).find("GL_OES_texture_npot") != std::string::npos ||
+                          version.find("OpenGL ES 2") == std::string::npos;
+        return npot && m_gl.GenerateMipmap ? Mipmaps::Generated : Mipmaps::None;
+    }
+    if (m_gl.GenerateMipmap)
+        return Mipmaps::Generated;
+    int major = 0, minor = 0;
+    if (std::sscanf(version.c_str(), "%d.%d", &major, &minor) == 2 &&
+        (major > 1 || (major == 1 && minor >= 4)))
+        return Mipmaps::OnUpload;
+    return Mipmaps::None;
 }
 
 void GlRenderer::drainErrors() {
@@ -141,6 +167,12 @@ bool GlRenderer::upload(GLuint& texture, const PixelView& frame) {
     m_gl.BindTexture(kTexture2D, texture);
     m_gl.TexParameteri(kTexture2D, kTextureMinFilter, kLinear);
     m_gl.TexParameteri(kTexture2D, kTextureMagFilter, kLinear);
+    bool mipmapped = m_mipmaps != Mipmaps::None;
+    if (m_mipmaps == Mipmaps::OnUpload) {
+        m_gl.TexParameteri(kTexture2D, kGenerateMipmap, kTrue);
+        // Left for the upload's own check, a refusal here would fail it.
+        mipmapped = m_gl.GetError() == kNoError;
+    }
     m_gl.TexParameteri(kTexture2D, kTextureWrapS, kClampToEdge);
     m_gl.TexParameteri(kTexture2D, kTextureWrapT, kClampToEdge);
     // Rows of width * 4 bytes are whole multiples of any alignment up to 4.
@@ -162,6 +194,14 @@ bool GlRenderer::upload(GLuint& texture, const PixelView& frame) {
         m_gl.TexImage2D(kTexture2D, 0, GLint(kRgba), frame.width, frame.height, 0, kRgba,
                         kUnsignedByte, copy.data());
         result = m_gl.GetError();
+    }
+    if (result == kNoError && mipmapped) {
+        if (m_mipmaps == Mipmaps::Generated)
+            m_gl.GenerateMipmap(kTexture2D);
+        // Without its smaller levels the texture keeps plain filtering: a
+        // mipmapped filter on a texture lacking them would sample black.
+        if (m_gl.GetError() == kNoError)
+            m_gl.TexParameteri(kTexture2D, kTextureMinFilter, kLinearMipmapLinear);
     }
     m_gl.BindTexture(kTexture2D, 0);
     if (result != kNoError) {
@@ -269,7 +309,8 @@ bool GlRenderer::compile(int effect, bool views, Program& out, std::string& log)
     const auto& effects = effectTable();
     const std::string& body =
         effect == kStill ? stillShaderBody() : effects[std::size_t(effect)].body;
-    const GLuint id = link(effectVertexShader(), effectFragmentShader(body, views), log);
+    const GLuint id = link(effectVertexShader(),
+                           effectFragmentShader(body, views, m_mipmaps != Mipmaps::None), log);
     if (id == 0)
         return false;
     out.id = id;
@@ -492,6 +533,7 @@ void GlRenderer::release() {
     m_new = {};
     m_quad = 0;
     m_ready = false;
+    m_mipmaps = Mipmaps::None;
 }
 
 } // namespace parvell::show

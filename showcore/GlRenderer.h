@@ -62,6 +62,12 @@ public:
     bool initialize(const GlFunctions& gl, std::string* error = nullptr);
     bool ready() const { return m_ready; }
 
+    // How pictures drawn smaller than their frame (zooms, spins) are
+    // filtered: mipmaps made by glGenerateMipmap, or by the driver on
+    // upload (OpenGL 1.4), or, failing both, a box of samples in the shader.
+    enum class Mipmaps { Generated, OnUpload, None };
+    Mipmaps mipmaps() const { return m_mipmaps; }
+
     // The pictures, already composed to the size of the viewport. An empty
     // view clears that picture. False when the picture could not be made a
     // texture (too large for the driver, out of memory): it is then cleared.
@@ -138,9 +144,11 @@ private:
     bool upload(Picture& picture, const PixelView& frame);
     void drop(gl::GLuint& texture);
     void drainErrors();
+    Mipmaps mipmapWay() const;
 
     GlFunctions m_gl;
     bool m_ready = false;
+    Mipmaps m_mipmaps = Mipmaps::None;
     gl::GLuint m_quad = 0;
     Picture m_old, m_new;
     Overlay m_overlay;

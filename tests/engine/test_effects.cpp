@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -49,6 +50,8 @@ static_assert(gl::kTexture2D == GL_TEXTURE_2D && gl::kTexture0 == GL_TEXTURE0 &&
 static_assert(gl::kTextureMagFilter == GL_TEXTURE_MAG_FILTER &&
               gl::kTextureMinFilter == GL_TEXTURE_MIN_FILTER &&
               gl::kTextureWrapS == GL_TEXTURE_WRAP_S && gl::kTextureWrapT == GL_TEXTURE_WRAP_T);
+static_assert(gl::kLinearMipmapLinear == GL_LINEAR_MIPMAP_LINEAR &&
+              gl::kGenerateMipmap == GL_GENERATE_MIPMAP && gl::kExtensions == GL_EXTENSIONS);
 static_assert(gl::kLinear == GL_LINEAR && gl::kClampToEdge == GL_CLAMP_TO_EDGE &&
               gl::kUnpackAlignment == GL_UNPACK_ALIGNMENT);
 static_assert(gl::kRgba == GL_RGBA && gl::kBgra == GL_BGRA);
@@ -303,10 +306,8 @@ protected:
 };
 
 // The composed frames fill the screen, so the background can only show
-// where an effect means it to: these pass through it or turn the picture
-// over in front of it.
-const std::set<std::string> kShowBackground = {"Fade through background", "Card flip",
-                                               "Card flip up"};
+// where an effect means it to: this one passes through it.
+const std::set<std::string> kShowBackground = {"Fade through background"};
 
 TEST_F(FlatEffectRendering, NoEffectShowsBackgroundUnlessItMeansTo) {
     const auto& effects = show::effectTable();
@@ -336,19 +337,36 @@ TEST_F(FlatEffectRendering, NoEffectShowsBackgroundUnlessItMeansTo) {
 TEST_F(FlatEffectRendering, HardEdgedEffectsHaveNoStairSteps) {
     const std::set<std::string> families = {"wipes",         "barn doors", "blinds",
                                             "checkerboards", "irises",     "clock wipes"};
+    // The spinning and zooming pictures' edges too, at moments when the
+    // spins' edges lie at an angle (at the middle they are square again).
+    const std::map<std::string, std::vector<float>> others = {
+        {"Spin in", {0.3f, 0.4f, 0.7f}},
+        {"Spin out", {0.3f, 0.6f, 0.7f}},
+        {"Zoom in", {0.5f}},
+        {"Zoom out", {0.5f}},
+        {"Zoom in from the bottom right", {0.5f}},
+    };
     const auto& effects = show::effectTable();
     int checked = 0;
     for (int i = 0; i < int(effects.size()); ++i) {
-        if (!families.count(effects[std::size_t(i)].family))
+        const std::string& name = effects[std::size_t(i)].name;
+        std::vector<float> moments;
+        if (families.count(effects[std::size_t(i)].family))
+            moments = {0.5f};
+        else if (auto it = others.find(name); it != others.end())
+            moments = it->second;
+        if (moments.empty())
             continue;
-        SCOPED_TRACE(effects[std::size_t(i)].name);
         ASSERT_TRUE(m_renderer.prepare(i));
-        const EdgeCount edges = edgesOf(draw(i, 0.5f));
-        EXPECT_GT(edges.blended, 0) << "no edge at the middle";
-        EXPECT_EQ(edges.steps, 0);
+        for (const float at : moments) {
+            SCOPED_TRACE(name + " at " + std::to_string(at));
+            const EdgeCount edges = edgesOf(draw(i, at));
+            EXPECT_GT(edges.blended, 0) << "no edge";
+            EXPECT_EQ(edges.steps, 0);
+        }
         ++checked;
     }
-    EXPECT_GT(checked, 60) << "the families above have lost their effects";
+    EXPECT_GT(checked, 60 + int(others.size())) << "the effects above have gone";
 }
 
 // The core renderer's views, fade-in and slides, drawn as both engines
