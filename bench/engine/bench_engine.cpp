@@ -19,7 +19,7 @@
 
 #include "BenchSharpness.h"
 #include "BenchShow.h"
-#include "HostileShow.h"
+#include "cases/HostileShow.h"
 
 #include <project/BuildScreensaver.h>
 #include <project/ProjectFile.h>

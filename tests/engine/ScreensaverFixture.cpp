@@ -34,7 +34,7 @@ QString engineFile() {
 }
 
 QString buildTestScreensaver(const QList<FixturePicture>& pictures, const TProjectOptions* options,
-                             const QStringList& extraOptions) {
+                             const QStringList& extraOptions, const QString& engine) {
     const QString dir = freshDir(QStringLiteral("show"));
     QStringList paths;
     int missing = 0;
@@ -48,7 +48,7 @@ QString buildTestScreensaver(const QList<FixturePicture>& pictures, const TProje
     }
     TBuildRequest request;
     request.Paths = paths;
-    request.StubFileName = engineFile();
+    request.StubFileName = engine;
     request.OutputName = dir + QStringLiteral("/show.scr");
     if (options) {
         request.ProjectFileName = dir + QStringLiteral("/show.pvpr");
@@ -64,7 +64,7 @@ QString buildTestScreensaver(const QList<FixturePicture>& pictures, const TProje
         }
     }
     const TBuildResult result = BuildScreensaver(request);
-    EXPECT_TRUE(result.Built);
+    EXPECT_TRUE(result.Built) << result.Report.toStdString();
     EXPECT_EQ(result.LeftOut.size(), missing) << result.LeftOut.join(' ').toStdString();
     return result.OutputFileName;
 }

@@ -14,6 +14,9 @@
 
 namespace parvell::test {
 
+// The Linux engine built beside the tests.
+QString engineFile();
+
 struct FixturePicture {
     QString name;
     QByteArray bytes;
@@ -23,16 +26,15 @@ struct FixturePicture {
 FixturePicture solidPicture(const QString& name, const QSize& size, const QColor& color);
 
 // Builds a screensaver from the pictures, through the same build the
-// program runs, with the engine of this build tree. Without options the
+// program runs, with an engine of this build tree. Without options the
 // archive carries no "Options.ini". A picture with null bytes is listed but
 // missing, so the build leaves it out. Returns the screensaver's path.
 // `extraOptions` are lines ("Key=Value") added to the project's [Options]
-// section, for keys the project file's writer leaves to others.
+// section, for keys the project file's writer leaves to others. `engine`
+// is the file the build puts in front of the archive.
 QString buildTestScreensaver(const QList<FixturePicture>& pictures, const TProjectOptions* options,
-                             const QStringList& extraOptions = {});
-
-// The engine built beside the tests.
-QString engineFile();
+                             const QStringList& extraOptions = {},
+                             const QString& engine = engineFile());
 
 // Starts a screensaver with statistics on stderr, and waits until its first
 // frame is on screen and the first picture's fade-in is over (false when it is not within

@@ -1,7 +1,7 @@
-#include "HostileShow.h"
 #include "ScreensaverFixture.h"
 
 #include "cases/ArgumentCases.h"
+#include "cases/DamagedCopy.h"
 #include "support/Sandbox.h"
 
 #include <archive/ArchiveReaderQt.h>
@@ -59,49 +59,6 @@ int exitWithin(QProcess& process, int ms) {
     return process.exitCode();
 }
 
-// A two-picture screensaver, damaged by `apply` (given the bytes, where the
-// archive starts and where its data area ends); the damaged copy's path.
-using DamageFn = void (*)(QByteArray& bytes, qint64 archiveStart, qint64 dataEnd);
-QString damagedScreensaver(DamageFn apply) {
-    TProjectOptions o = showOptions();
-    const QString good = buildTestScreensaver(
-        {solidPicture("red.bmp", {64, 48}, kRed), solidPicture("blue.bmp", {64, 48}, kBlue)}, &o);
-    const parvell::ArchiveReader reader(good);
-    const auto& last = reader.entries().last();
-    QByteArray bytes = readFile(good);
-    apply(bytes, reader.archiveOffset(), last.offset + last.storedSize);
-    const QString bad = freshDir("bad") + "/bad.scr";
-    writeFile(bad, bytes);
-    QFile::setPermissions(bad, QFile::permissions(good));
-    return bad;
-}
-
-void flipAByteOfTheLastPicture(QByteArray& bytes, qint64, qint64 dataEnd) {
-    bytes[dataEnd - 30] = char(bytes[dataEnd - 30] ^ 0x40);
-}
-
-// A sound two-picture screensaver whose entries `change` rewrites: every
-// CRC right, only what the entries claim is hostile.
-QString craftedScreensaver(void (*change)(QList<CraftedEntry>& entries)) {
-    TProjectOptions o = showOptions();
-    o.Stretch = true;
-    const QString good = buildTestScreensaver(
-        {solidPicture("red.bmp", {64, 48}, kRed), solidPicture("blue.bmp", {64, 48}, kBlue)}, &o);
-    QByteArray engine;
-    QList<CraftedEntry> entries = storedEntries(good, &engine);
-    change(entries);
-    const QString path = freshDir("crafted") + "/crafted.scr";
-    EXPECT_TRUE(writeCraftedScreensaver(path, engine, entries));
-    return path;
-}
-
-QString optionsFarTooLarge() {
-    return craftedScreensaver([](QList<CraftedEntry>& entries) {
-        // Just past the bound, so the fixture stays small: 9 KB stored.
-        entries[0] = zeroEntry("Options.ini", 9 << 20);
-    });
-}
-
 // Every test runs its engines on an X server of its own.
 class EngineEndToEnd : public ::testing::Test {
 protected:
@@ -134,11 +91,10 @@ protected:
     PrivateDisplay m_display;
 };
 
-// Run at a scale factor of 1 and of 2: on a high-DPI screen the picture
-// still lands pixel for pixel, in device pixels.
-class FullScreen : public EngineEndToEnd, public ::testing::WithParamInterface<const char*> {};
-
-TEST_P(FullScreen, ShowsFirstPictureWherePlacementSaysAndEndsOnAKey) {
+// On a high-DPI screen the picture still lands pixel for pixel, in device
+// pixels. (Where pictures land at a scale factor of 1 is the shared
+// placement table's, test_engine_cases_e2e.cpp.)
+TEST_F(EngineEndToEnd, AtAScaleFactorOfTwoTheFirstPictureLandsInDevicePixels) {
     TProjectOptions o = showOptions();
     o.Center = true;
     const QString file = buildTestScreensaver(
@@ -147,7 +103,7 @@ TEST_P(FullScreen, ShowsFirstPictureWherePlacementSaysAndEndsOnAKey) {
     movePointer(5, 5);
     QProcess engine;
     QProcessEnvironment env;
-    env.insert("QT_SCALE_FACTOR", GetParam());
+    env.insert("QT_SCALE_FACTOR", "2");
     engine.setProcessEnvironment(env);
     ASSERT_TRUE(start(engine, file, {"/s"})) << allStandardError(engine).toStdString();
 
@@ -164,8 +120,6 @@ TEST_P(FullScreen, ShowsFirstPictureWherePlacementSaysAndEndsOnAKey) {
     pressKey();
     EXPECT_EQ(exitWithin(engine, kQuitMs), 0);
 }
-
-INSTANTIATE_TEST_SUITE_P(ScaleFactor, FullScreen, ::testing::Values("1", "2"));
 
 TEST_F(EngineEndToEnd, SmallMouseMovesAreToleratedALargeOneEndsTheShow) {
     TProjectOptions o = showOptions();
@@ -209,36 +163,6 @@ TEST_F(EngineEndToEnd, MovesOnToTheNextPictureAndSkipsOnesThatCannotBeDecoded) {
     engine.terminate();
     engine.waitForFinished(3000);
     EXPECT_TRUE(allStandardError(engine).contains("broken.png"));
-}
-
-TEST_F(EngineEndToEnd, EntriesLargerThanAnyPictureAreSkippedUnreadAndTheShowGoesOn) {
-    const QString file = craftedScreensaver([](QList<CraftedEntry>& entries) {
-        const QList<CraftedEntry> hostile{
-            // What it says it holds, just past the bound: 129 KB stored.
-            zeroEntry("vast.bmp", (128 << 20) + 1),
-            // Claims nearly 2 GiB, holds a few bytes.
-            zeroEntry("claims.bmp", 16, 0x7fffffff),
-            // Claims a little, runs on for 8 MiB: reading stops at the
-            // claim.
-            zeroEntry("runs-on.bmp", 8 << 20, 1000),
-        };
-        for (int i = 0; i < hostile.size(); ++i)
-            entries.insert(1 + i, hostile[i]);
-    });
-    QProcess engine;
-    ASSERT_TRUE(start(engine, file, {"--window"})) << allStandardError(engine).toStdString();
-    EXPECT_TRUE(nearColor(screenOnceItShows([](const QImage& s) {
-                              return nearColor(s.pixelColor(100, 100), kRed);
-                          }).pixelColor(100, 100),
-                          kRed));
-    engine.terminate();
-    engine.waitForFinished(3000);
-    const QString said = QString::fromLocal8Bit(allStandardError(engine));
-    for (const char* expected : {"vast.bmp: it claims 134217729 bytes, more than the 128 MiB",
-                                 "claims.bmp: it claims 2147483647 bytes",
-                                 "runs-on.bmp\") is damaged: the compressed data holds more"})
-        EXPECT_TRUE(said.contains(QString::fromUtf8(expected))) << expected << "\n"
-                                                                << said.toStdString();
 }
 
 TEST_F(EngineEndToEnd, WindowModeDrawsIntoItsOwnWindowAndEscapeClosesIt) {
@@ -288,7 +212,11 @@ TEST_F(EngineEndToEnd, AResizedWindowGetsItsPictureMadeAgainForTheNewSize) {
 TEST_F(EngineEndToEnd, DamageFoundDuringAWindowedShowFailsEvenWhenTheWindowIsClosed) {
     // The show starts, and the check behind it finds the damage a moment
     // later.
-    const QString bad = damagedScreensaver(flipAByteOfTheLastPicture);
+    TProjectOptions o = showOptions();
+    const QString good = buildTestScreensaver(
+        {solidPicture("red.bmp", {64, 48}, kRed), solidPicture("blue.bmp", {64, 48}, kBlue)}, &o);
+    const QString bad = freshDir("bad") + "/bad.scr";
+    ASSERT_TRUE(writeDamagedCopy(good, damageCase("flipped_byte_in_a_picture"), bad));
 
     QProcess engine;
     ASSERT_TRUE(start(engine, bad, {"--window"}));
@@ -436,98 +364,6 @@ TEST_F(EngineEndToEnd, TheDemoProjectRunsFullScreenWithTransitions) {
     pressKey();
     EXPECT_EQ(exitWithin(engine, kQuitMs), 0);
 }
-
-// Damaged screensavers: each must end with status 1 and a message, never
-// a crash, whatever part is hit.
-struct Damage {
-    const char* what;
-    QString (*make)(); // the damaged screensaver's path
-};
-
-class DamagedScreensaver : public ::testing::TestWithParam<Damage> {
-protected:
-    PrivateDisplay m_display;
-};
-
-TEST_P(DamagedScreensaver, EndsWithStatusOneAndAMessage) {
-    const QString bad = GetParam().make();
-
-    ASSERT_TRUE(m_display.ok());
-    QProcess engine;
-    engine.setProcessEnvironment(m_display.environment());
-    engine.start(bad, {"/s"});
-    ASSERT_TRUE(engine.waitForStarted());
-    // While it lasts, the screen carries a message: text around the middle
-    // of an otherwise plain screen. Damage deep in the file is found by the
-    // check behind the show, so the message may come a little later on a
-    // busy machine; polled, and it must still be there when seen.
-    QImage screen;
-    int text = 0;
-    QElapsedTimer waited;
-    waited.start();
-    // Until the engine says what is wrong, the screen may still show a
-    // picture fading in.
-    while (!allStandardError(engine).contains("cannot be shown") && waited.elapsed() < 10000 &&
-           engine.state() == QProcess::Running) {
-        engine.waitForReadyRead(50);
-        engine.setProperty("stderrSeen", allStandardError(engine));
-    }
-    while (text <= 5 && waited.elapsed() < 10000 && engine.state() == QProcess::Running) {
-        QThread::msleep(200);
-        screen = m_display.grab();
-        const QColor plain = screen.pixelColor(5, 5);
-        // A band across the middle: the message may take a few lines.
-        text = 0;
-        for (int y = 420; y < 660; y += 3)
-            for (int x = 300; x < 1620; ++x)
-                text += nearColor(screen.pixelColor(x, y), plain, 40) ? 0 : 1;
-    }
-    ASSERT_EQ(engine.state(), QProcess::Running) << "the message should stay a moment";
-    EXPECT_GT(text, 5);
-    EXPECT_FALSE(nearColor(screen.pixelColor(960, 900), kRed));
-    EXPECT_FALSE(nearColor(screen.pixelColor(960, 900), kBlue));
-    // Dismissing the message early still ends with the failure's status.
-    m_display.xdotool({"key", "space"});
-    EXPECT_EQ(exitWithin(engine, kQuitMs), 1);
-    EXPECT_TRUE(allStandardError(engine).contains("cannot be shown"));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Damage, DamagedScreensaver,
-    ::testing::Values(Damage{"truncated",
-                             [] {
-                                 return damagedScreensaver(
-                                     [](QByteArray& b, qint64, qint64) { b.chop(100); });
-                             }},
-                      Damage{"cut to the engine",
-                             [] {
-                                 return damagedScreensaver([](QByteArray& b, qint64 start, qint64) {
-                                     b.truncate(start);
-                                 });
-                             }},
-                      Damage{"flipped byte in a picture",
-                             [] { return damagedScreensaver(flipAByteOfTheLastPicture); }},
-                      Damage{"flipped byte in the registry",
-                             [] {
-                                 return damagedScreensaver(
-                                     [](QByteArray& b, qint64, qint64 dataEnd) {
-                                         b[dataEnd + 10] = char(b[dataEnd + 10] ^ 0x01);
-                                     });
-                             }},
-                      Damage{"flipped byte in the trailer count",
-                             [] {
-                                 return damagedScreensaver([](QByteArray& b, qint64, qint64) {
-                                     b[b.size() - 32] = char(b[b.size() - 32] ^ 0x10);
-                                 });
-                             }},
-                      // Sound in every CRC, but far too large to be a show's options:
-                      // read, it would take memory without end.
-                      Damage{"options far too large", optionsFarTooLarge}),
-    [](const auto& info) {
-        QString n = QString::fromLatin1(info.param.what);
-        n.replace(' ', '_');
-        return n.toStdString();
-    });
 
 // The engine started as the argument table says: Settings shows the About
 // window, which Escape closes; Invalid ends at once with status 1 and the

@@ -1,5 +1,5 @@
-#include "support/PrivateDisplay.h"
 #include "ScreensaverFixture.h"
+#include "support/PrivateDisplay.h"
 
 #include <fitting/FitPictures.h>
 #include <pictures/DetailPicture.h>
@@ -24,7 +24,6 @@ using namespace parvell::test;
 namespace {
 
 const QColor kRed(220, 30, 30);
-const QColor kBlue(30, 40, 220);
 const QColor kGreen(20, 150, 60);
 
 // A PNG of `size` filled by `colourAt`.
@@ -64,70 +63,6 @@ protected:
     PrivateDisplay m_display;
     QProcess m_engine;
 };
-
-struct FillCase {
-    const char* what;
-    QSize size;
-    bool wide;
-};
-
-class FillScreen : public ShowOptionsEndToEnd, public ::testing::WithParamInterface<FillCase> {};
-
-// The picture's middle is red with a blue band at each end, a band wider
-// than what the screen's aspect crops: cropped evenly, only red reaches
-// the screen's edges; cropped from one side only, blue would show.
-TEST_P(FillScreen, CropsEvenlyAndCoversTheScreen) {
-    const FillCase& c = GetParam();
-    const auto colourAt = [&c](int x, int y) {
-        const int along = c.wide ? x : y, length = c.wide ? c.size.width() : c.size.height();
-        return along < length / 4 || along >= length * 3 / 4 ? kBlue : kRed;
-    };
-    TProjectOptions o = baseOptions();
-    o.Center = true;
-    const QString file =
-        buildTestScreensaver({paintedPicture("banded.png", c.size, colourAt)}, &o, {"Fill=1"});
-    ASSERT_TRUE(start(file)) << allStandardError(m_engine).toStdString();
-    const QImage screen = m_display.grab();
-    for (const QPoint p : {QPoint(0, 0), QPoint(1919, 0), QPoint(0, 1079), QPoint(1919, 1079),
-                           QPoint(0, 540), QPoint(1919, 540), QPoint(960, 0), QPoint(960, 1079)})
-        EXPECT_TRUE(nearColor(screen.pixelColor(p), kRed, 30))
-            << p.x() << "," << p.y() << " " << screen.pixelColor(p).name().toStdString();
-}
-
-INSTANTIATE_TEST_SUITE_P(Pictures, FillScreen,
-                         ::testing::Values(FillCase{"wide", {800, 200}, true},
-                                           FillCase{"tall", {200, 800}, false}),
-                         [](const auto& info) { return std::string(info.param.what); });
-
-// Pixels of the bottom right corner that are not the picture's red.
-int notRedInCorner(const QImage& screen) {
-    int other = 0;
-    for (int y = 960; y < 1080; y += 2)
-        for (int x = 1400; x < 1920; x += 2)
-            other += nearColor(screen.pixelColor(x, y), kRed, 30) ? 0 : 1;
-    return other;
-}
-
-// A date caption needs the date the build looked up: the whole way from
-// the project to the screen.
-TEST_F(ShowOptionsEndToEnd, ACaptionShowsInTheBottomRightCornerOnlyWhenAskedFor) {
-    TProjectOptions o = baseOptions();
-    o.Stretch = true;
-    const QList<FixturePicture> pictures{solidPicture("Holiday at sea.png", {64, 48}, kRed)};
-    for (const char* kind : {"Captions=Name", "Captions=Date"}) {
-        SCOPED_TRACE(kind);
-        ASSERT_TRUE(start(buildTestScreensaver(pictures, &o, {kind})));
-        const QImage screen = m_display.grab();
-        EXPECT_GT(notRedInCorner(screen), 200);
-        // The rest of the picture is untouched.
-        EXPECT_TRUE(nearColor(screen.pixelColor(200, 200), kRed, 30));
-        EXPECT_TRUE(nearColor(screen.pixelColor(1919, 0), kRed, 30));
-        m_engine.terminate();
-        m_engine.waitForFinished(3000);
-    }
-    ASSERT_TRUE(start(buildTestScreensaver(pictures, &o)));
-    EXPECT_EQ(notRedInCorner(m_display.grab()), 0);
-}
 
 // Colours of the picture used for pan and zoom: none near the background.
 QColor panColour(int x, int y) {
@@ -288,21 +223,21 @@ void PrintTo(const SharpCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class HeldSharpness : public ShowOptionsEndToEnd, public ::testing::WithParamInterface<SharpCase> {};
+class HeldSharpness : public ShowOptionsEndToEnd,
+                      public ::testing::WithParamInterface<SharpCase> {};
 
 // What the viewer sees of a held picture, against the picture's own full
 // decode placed by Qt's smooth scaler: a picture the screen needs whole is
 // shown pixel for pixel, never decoded smaller and enlarged again.
 TEST_P(HeldSharpness, TheHeldPictureIsAsSharpAsThePictureAllows) {
     const SharpCase& c = GetParam();
-    const QByteArray bytes = encoded(detailedPicture(c.picture, c.cell), c.png ? "png" : "jpeg",
-                                     c.png ? -1 : 95);
+    const QByteArray bytes =
+        encoded(detailedPicture(c.picture, c.cell), c.png ? "png" : "jpeg", c.png ? -1 : 95);
     TProjectOptions o = baseOptions();
     o.Center = o.KeepAspect = true;
     o.AutoSize = !c.stretch;
     o.Stretch = c.stretch;
-    const QString file =
-        buildTestScreensaver({{c.png ? "detail.png" : "detail.jpg", bytes}}, &o);
+    const QString file = buildTestScreensaver({{c.png ? "detail.png" : "detail.jpg", bytes}}, &o);
     ASSERT_TRUE(start(file)) << allStandardError(m_engine).toStdString();
     const QImage reference =
         referenceFrame(QImage::fromData(bytes), {1920, 1080}, c.placed, kGreen);

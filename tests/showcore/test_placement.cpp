@@ -1,5 +1,7 @@
 #include "showcore/Placement.h"
 
+#include "cases/PlacementCases.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -101,6 +103,14 @@ INSTANTIATE_TEST_SUITE_P(
         // Nothing to place.
         PlaceCase{{0, 0}, screen, "SKC", {}}, PlaceCase{{0, 10}, screen, "F", {}},
         PlaceCase{{100, 100}, Size{}, "SKC", {}}));
+
+// The rectangles the engines' shared placement cases expect on screen are
+// the core's rule, so that an engine that fails one is what is wrong.
+TEST(SharedPlacementCases, AreWherePlacePictureSays) {
+    for (const parvell::test::PlacementCase& c : parvell::test::placementCases())
+        EXPECT_EQ(placePicture(c.picture.size, parvell::test::kCaseScreen, c.options), c.expected)
+            << c.name;
+}
 
 TEST(DecodeBound, ScalesDownOnlyWhatWillBeShrunk) {
     // Shown at natural size: decode as it is.

@@ -2,51 +2,20 @@
 
 #include "WineSession.h"
 
-#include "support/Sandbox.h"
-
-#include <project/BuildScreensaver.h>
+#include "support/ExifJpeg.h"
 
 #include <QBuffer>
 #include <QPainter>
 
 #include <initializer_list>
 
-#include "support/ExifJpeg.h"
-#include <gtest/gtest.h>
-
 namespace parvell::test {
 
 QString buildWindowsScreensaver(const QList<FixturePicture>& pictures,
                                 const TProjectOptions& options, const QByteArray& moreOptions) {
-    const QString dir = freshDir(QStringLiteral("winshow"));
-    QStringList paths;
-    for (const auto& p : pictures) {
-        const QString path = dir + QStringLiteral("/pictures/") + p.name;
-        writeFile(path, p.bytes);
-        paths << path;
-    }
-    TBuildRequest request;
-    request.Paths = paths;
-    request.StubFileName = windowsEngineFile();
-    request.OutputName = dir + QStringLiteral("/show.scr");
-    request.ProjectFileName = dir + QStringLiteral("/show.pvpr");
-    WriteProjectFile(request.ProjectFileName, paths, options);
-    if (!moreOptions.isEmpty()) {
-        QByteArray text = readFile(request.ProjectFileName);
-        const qsizetype section = text.indexOf("[Options]");
-        EXPECT_GE(section, 0) << "the project file has no [Options] section";
-        const qsizetype lineEnd = text.indexOf('\n', section);
-        const QByteArray eol = lineEnd > 0 && text[lineEnd - 1] == '\r' ? "\r\n" : "\n";
-        QByteArray lines = moreOptions;
-        lines.replace("\n", eol);
-        if (!lines.endsWith(eol))
-            lines += eol;
-        text.insert(lineEnd < 0 ? text.size() : lineEnd + 1, lines);
-        writeFile(request.ProjectFileName, text);
-    }
-    const TBuildResult result = BuildScreensaver(request);
-    EXPECT_TRUE(result.Built) << result.Report.toStdString();
-    return result.OutputFileName;
+    const QStringList lines =
+        QString::fromUtf8(moreOptions).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return buildTestScreensaver(pictures, &options, lines, windowsEngineFile());
 }
 
 QImage twoHalves(int width, int height, const QColor& top, const QColor& bottom) {

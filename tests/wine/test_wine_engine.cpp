@@ -1,12 +1,11 @@
 // The Windows engine run under Wine as Windows runs a screensaver, looked
-// at on an X server of the test's own.
+// at on an X server of the test's own: what the shared tables of
+// test_wine_cases.cpp do not hold.
 #include "WineSession.h"
 #include "WineShow.h"
 
 #include "cases/ArgumentCases.h"
 #include "support/Sandbox.h"
-
-#include <archive/ArchiveReaderQt.h>
 
 #include <QBuffer>
 #include <QDeadlineTimer>
@@ -15,7 +14,6 @@
 #include <QPainter>
 #include <QProcess>
 #include <QRect>
-#include <QRegularExpression>
 #include <QThread>
 #include <QTransform>
 
@@ -31,8 +29,6 @@ namespace {
 const QColor kRed(220, 30, 30);
 const QColor kBlue(30, 40, 220);
 const QColor kGreen(20, 150, 60);
-constexpr int kScreenWidth = 1920;
-constexpr int kScreenHeight = 1080;
 
 // A picture of one colour.
 QImage filled(const QSize& size, const QColor& colour) {
@@ -120,147 +116,7 @@ protected:
     QString trace;
 };
 
-// --- where the first picture lands ------------------------------------------
-
-struct PlacementCase {
-    const char* name;
-    QSize picture;
-    bool center, autoSize, stretch, keepAspect;
-    QRect expected; // on the 1920x1080 screen
-};
-
-class WinePlacement : public WineEngineTest, public ::testing::WithParamInterface<PlacementCase> {};
-
-TEST_P(WinePlacement, FirstPictureLandsWhereTheOptionsSay) {
-    const PlacementCase& c = GetParam();
-    TProjectOptions o = options();
-    o.Center = c.center;
-    o.AutoSize = c.autoSize;
-    o.Stretch = c.stretch;
-    o.KeepAspect = c.keepAspect;
-    QImage red = filled(c.picture, kRed);
-    const QString show = buildWindowsScreensaver({encoded("red.png", red)}, o);
-    ASSERT_TRUE(startShow(show));
-
-    const QRect r = c.expected;
-    const QImage screen = grabWhen(
-        [&](const QImage& s) { return nearColor(at(s, r.center().x(), r.center().y()), kRed); });
-    // Just inside each corner: the picture; just outside each edge that is
-    // on screen: the background.
-    const QPoint inside[] = {r.topLeft() + QPoint(3, 3), r.topRight() + QPoint(-3, 3),
-                             r.bottomLeft() + QPoint(3, -3), r.bottomRight() + QPoint(-3, -3)};
-    for (const QPoint& p : inside)
-        EXPECT_TRUE(nearColor(at(screen, p.x(), p.y()), kRed))
-            << c.name << ": " << p.x() << "," << p.y() << " is "
-            << at(screen, p.x(), p.y()).name().toStdString();
-    const QPoint outside[] = {
-        QPoint(r.left() - 3, r.center().y()), QPoint(r.right() + 3, r.center().y()),
-        QPoint(r.center().x(), r.top() - 3), QPoint(r.center().x(), r.bottom() + 3)};
-    for (const QPoint& p : outside) {
-        if (QRect(0, 0, kScreenWidth, kScreenHeight).contains(p)) {
-            EXPECT_TRUE(nearColor(at(screen, p.x(), p.y()), kGreen))
-                << c.name << ": " << p.x() << "," << p.y() << " is "
-                << at(screen, p.x(), p.y()).name().toStdString();
-        }
-    }
-    endWithKey();
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Options, WinePlacement,
-    ::testing::Values(
-        PlacementCase{"centred", {400, 300}, true, false, false, false, {760, 390, 400, 300}},
-        PlacementCase{"top left", {400, 300}, false, false, false, false, {0, 0, 400, 300}},
-        PlacementCase{
-            "stretched, keeping aspect", {400, 100}, true, false, true, true, {0, 300, 1920, 480}},
-        PlacementCase{
-            "shrunk to the screen", {3840, 1080}, true, true, false, true, {0, 270, 1920, 540}}),
-    [](const auto& info) {
-        QString n = QString::fromLatin1(info.param.name);
-        n.remove(QRegularExpression("[^A-Za-z]"));
-        return n.toStdString();
-    });
-
-// --- the newer show options ---------------------------------------------------
-
-TEST_F(WineEngineTest, FillCoversTheScreenCroppingBothSidesEvenly) {
-    // 4:1, left half red, right half blue: filled, 4320x1080 centred, so
-    // every edge is picture and the halves meet in the middle of the screen.
-    QImage wide = filled({400, 100}, kBlue);
-    QPainter(&wide).fillRect(0, 0, 200, 100, kRed);
-    const QString show = buildWindowsScreensaver({encoded("wide.png", wide)}, options(), "Fill=1");
-    ASSERT_TRUE(startShow(show));
-    const QImage s = grabWhen([](const QImage& s) {
-        return nearColor(at(s, 2, 540), kRed) && nearColor(at(s, 1917, 540), kBlue);
-    });
-    for (const QPoint p : {QPoint(2, 2), QPoint(2, 1077), QPoint(940, 540), QPoint(940, 2)})
-        EXPECT_TRUE(nearColor(at(s, p.x(), p.y()), kRed))
-            << p.x() << "," << p.y() << " is " << at(s, p.x(), p.y()).name().toStdString();
-    for (const QPoint p :
-         {QPoint(1917, 2), QPoint(1917, 1077), QPoint(980, 540), QPoint(980, 1077)})
-        EXPECT_TRUE(nearColor(at(s, p.x(), p.y()), kBlue))
-            << p.x() << "," << p.y() << " is " << at(s, p.x(), p.y()).name().toStdString();
-    endWithKey();
-}
-
-// How many points of a grid over `area` satisfy `test`.
-int pointsWhere(const QImage& image, const QRect& area, int step,
-                const std::function<bool(const QColor&)>& test) {
-    int n = 0;
-    for (int y = area.top(); y <= area.bottom(); y += step)
-        for (int x = area.left(); x <= area.right(); x += step)
-            n += test(at(image, x, y));
-    return n;
-}
-
-TEST_F(WineEngineTest, NameCaptionIsLegibleInTheBottomRightCorner) {
-    TProjectOptions o = options();
-    o.Stretch = true;
-    QImage red = filled({192, 108}, kRed);
-    const QString show =
-        buildWindowsScreensaver({encoded("Harbour at dusk.png", red)}, o, "Captions=Name");
-    ASSERT_TRUE(startShow(show));
-    // White text on a dark backdrop, a little in from the corner; the rest
-    // of the screen is the picture.
-    const QRect corner(1920 - 640, 1080 - 140, 640, 140);
-    const auto light = [](const QColor& c) {
-        return c.red() > 200 && c.green() > 200 && c.blue() > 200;
-    };
-    const auto dark = [](const QColor& c) { return c.red() < 130 && c.green() < 60; };
-    const QImage s = grabWhen([&](const QImage& s) {
-        return pointsWhere(s, corner, 2, light) > 100 && pointsWhere(s, corner, 2, dark) > 200;
-    });
-    // Fifteen letters of about 36 pixels: much more than a few dots.
-    EXPECT_GT(pointsWhere(s, corner, 2, light), 100) << "no white text in the corner";
-    EXPECT_GT(pointsWhere(s, corner, 2, dark), 200) << "no dark backdrop in the corner";
-    EXPECT_GT(pointsWhere(s, QRect(1920 - 320, 1080 - 140, 100, 140), 2, light), 10)
-        << "the text is not as wide as the name";
-    const auto notRed = [](const QColor& c) { return !nearColor(c, kRed, 20); };
-    EXPECT_EQ(pointsWhere(s, QRect(0, 0, 1920, 900), 16, notRed), 0);
-    EXPECT_EQ(pointsWhere(s, QRect(0, 900, 1200, 180), 16, notRed), 0);
-    // The margin: the corner itself is picture.
-    EXPECT_TRUE(nearColor(at(s, 1917, 1077), kRed)) << at(s, 1917, 1077).name().toStdString();
-    endWithKey();
-}
-
-// The date comes from the build, which looked it up in the file; the
-// engine shows it in the user's long date format.
-TEST_F(WineEngineTest, DateCaptionShowsTheDateTheBuildFound) {
-    TProjectOptions o = options();
-    o.Stretch = true;
-    QImage red = filled({192, 108}, kRed);
-    const QString show = buildWindowsScreensaver({encoded("tree.png", red)}, o, "Captions=Date");
-    ASSERT_TRUE(startShow(show));
-    const QRect corner(1920 - 640, 1080 - 140, 640, 140);
-    const auto light = [](const QColor& c) {
-        return c.red() > 200 && c.green() > 200 && c.blue() > 200;
-    };
-    const QImage s =
-        grabWhen([&](const QImage& s) { return pointsWhere(s, corner, 2, light) > 100; });
-    // A date is longer than "tree": more than a word's worth of text.
-    EXPECT_GT(pointsWhere(s, corner, 2, light), 100) << "no date in the corner";
-    endWithKey();
-}
+// --- the show's motion -------------------------------------------------------
 
 TEST_F(WineEngineTest, PanZoomMovesThePictureWhileItIsHeld) {
     // Fine squares over the whole screen: a drift of a few pixels changes
@@ -392,63 +248,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(InputCase{"Key", {"key", "space"}}, InputCase{"Click", {"click", "1"}},
                       InputCase{"MouseMove", {"mousemove_relative", "--", "120", "80"}}),
     [](const auto& info) { return std::string(info.param.name); });
-
-// A damaged copy of a sound screensaver: the trailer cut short is found
-// when the show opens; a flipped byte in a picture, by the check of the
-// whole archive once the show is up. Either way a message says so and the
-// engine ends with status 1.
-struct DamageCase {
-    const char* name;
-    void (*damage)(QByteArray& bytes, qint64 lastPictureEnd);
-    const char* traced;
-};
-
-class WineDamage : public WineEngineTest, public ::testing::WithParamInterface<DamageCase> {};
-
-TEST_P(WineDamage, SaysWhyAndEndsWithStatusOne) {
-    const QImage red = filled({64, 48}, kRed);
-    const QImage blue = filled({64, 48}, kBlue);
-    const QString good = buildWindowsScreensaver(
-        {encoded("red.png", red), encoded("blue.png", blue)}, options(3, 0));
-    const parvell::ArchiveReader reader(good);
-    const auto& last = reader.entries().last();
-    QByteArray bytes = readFile(good);
-    GetParam().damage(bytes, last.offset + last.storedSize);
-    const QString bad = freshDir("bad") + "/bad.scr";
-    writeFile(bad, bytes);
-
-    start(bad, {"/s"});
-    ASSERT_TRUE(waitForTrace(trace, GetParam().traced, &engine));
-    EXPECT_TRUE(readTrace(trace).contains("bad.scr")) << readTrace(trace).constData();
-    // The message is on screen: its window, and light text across the middle.
-    QDeadlineTimer deadline(30000);
-    while (!deadline.hasExpired() && !wine->windowNamed("Parvell screensaver"))
-        QThread::msleep(100);
-    EXPECT_NE(wine->windowNamed("Parvell screensaver"), 0u);
-    bool said = false;
-    grabWhen([&said](const QImage& s) {
-        int light = 0;
-        for (int x = 0; x < s.width(); x += 2)
-            for (int y = s.height() / 3; y < s.height() * 2 / 3; y += 2)
-                light += qGray(s.pixel(x, y)) > 180;
-        return said = light > 100;
-    });
-    EXPECT_TRUE(said) << "no message on screen";
-    // It goes by itself after a few seconds, saying it failed.
-    ASSERT_TRUE(waitForExit(engine, 60000));
-    EXPECT_EQ(engine.exitCode(), 1) << readTrace(trace).constData();
-}
-
-INSTANTIATE_TEST_SUITE_P(Damage, WineDamage,
-                         ::testing::Values(DamageCase{"TrailerCutShort",
-                                                      [](QByteArray& b, qint64) { b.chop(7); },
-                                                      "cannot be shown"},
-                                           DamageCase{"PictureByteFlipped",
-                                                      [](QByteArray& b, qint64 end) {
-                                                          b[end - 30] = char(b[end - 30] ^ 0x40);
-                                                      },
-                                                      "damaged:"}),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 // --- pictures the right way up ------------------------------------------------
 

@@ -1,4 +1,4 @@
-#include "HostileShow.h"
+#include "cases/HostileShow.h"
 
 #include <archive/ArchiveFormat.h>
 #include <archive/ArchiveReaderQt.h>
