@@ -6,6 +6,7 @@
 #include <showcore/Trace.h>
 
 #include <QCoreApplication>
+#include <QOpenGLContext>
 #include <QOpenGLPaintDevice>
 #include <QPainter>
 
@@ -24,8 +25,12 @@ bool frameTraceWanted() {
     return wanted;
 }
 
-// A breath between frames put without OpenGL leaves the processor to
-// OpenGL's start.
+void* glLookUp(const char* name, void* context) {
+    return reinterpret_cast<void*>(static_cast<QOpenGLContext*>(context)->getProcAddress(name));
+}
+
+// A breath between the starts of frames put without OpenGL leaves the
+// processor to OpenGL's start.
 constexpr int kEarlyFrameGapMs = 16;
 
 } // namespace
@@ -45,6 +50,8 @@ GlCanvas::GlCanvas(const QColor& background, QWindow* parent)
 }
 
 GlCanvas::~GlCanvas() {
+    // Its thread uses the surface and the context.
+    m_warmer.reset();
     if (m_glReady) {
         makeCurrent();
         m_renderer.release();
@@ -115,8 +122,15 @@ void GlCanvas::requestFrame() {
     // A change, or a server that takes no frames, waits for OpenGL.
     if (m_changeWaits || m_earlyFailed || !earlyTarget()->isExposed())
         return;
-    if (!m_earlyTimer.isActive())
-        m_earlyTimer.start(m_earlyFrames > 0 ? kEarlyFrameGapMs : 0);
+    if (!m_earlyTimer.isActive()) {
+        // Frames paced further apart than the breath need no wait of their own.
+        const qint64 since = m_earlyFrames > 0 ? m_sinceEarlyFrame.elapsed() : kEarlyFrameGapMs;
+        m_earlyTimer.start(int(std::max<qint64>(0, kEarlyFrameGapMs - since)));
+    }
+}
+
+bool GlCanvas::vsync() const {
+    return m_openGlShown && m_glReady && context() && context()->format().swapInterval() > 0;
 }
 
 void GlCanvas::initializeGL() {
@@ -128,6 +142,7 @@ void GlCanvas::initializeGL() {
     if (!m_glReady)
         std::fprintf(stderr, "OpenGL drawing failed (%s); showing plain cuts.\n",
                      qPrintable(error.left(300)));
+    warmAhead();
 }
 
 void GlCanvas::uploadPending() {
@@ -164,6 +179,8 @@ void GlCanvas::setShown(const show::Slide& slide) {
 
 void GlCanvas::setComing(const show::Slide& slide) {
     m_coming = slide;
+    if (!slide.frame.isNull())
+        m_comingOrder = slide.frame.view.order;
     m_comingPending = true;
     m_comingView = {};
     // Uploaded now, during the hold, so that the change's first frame does
@@ -178,6 +195,40 @@ void GlCanvas::setViews(const show::ViewRect& shown, const show::ViewRect& comin
     m_shownView = shown;
     m_comingView = coming;
     m_viewsSet = true;
+}
+
+void GlCanvas::prepareAhead(int effect) {
+    // Without a context yet it is warmed once there is one.
+    m_effectAhead = effect;
+    warmAhead();
+}
+
+void GlCanvas::warmAhead() {
+    if (!m_glReady || !m_effectAhead)
+        return;
+    if (!m_warmer) {
+        const QSurfaceFormat format = context()->format();
+        m_warmSurface = std::make_unique<QOffscreenSurface>();
+        m_warmSurface->setFormat(format);
+        m_warmSurface->create();
+        show::EffectWarmer::Hooks hooks;
+        hooks.begin = [this, format](show::GlFunctions& gl) {
+            auto made = std::make_unique<QOpenGLContext>();
+            made->setFormat(format);
+            if (!made->create() || !made->makeCurrent(m_warmSurface.get()))
+                return false;
+            m_warmContext = std::move(made);
+            return gl.load(glLookUp, m_warmContext.get());
+        };
+        hooks.end = [this] {
+            if (m_warmContext)
+                m_warmContext->doneCurrent();
+            m_warmContext.reset();
+        };
+        m_warmer = std::make_unique<show::EffectWarmer>(std::move(hooks));
+    }
+    // Pan and zoom draws the change with views.
+    m_warmer->warm(*std::exchange(m_effectAhead, std::nullopt), m_viewsSet, m_comingOrder);
 }
 
 bool GlCanvas::prepare(int effect) {
@@ -340,6 +391,7 @@ void GlCanvas::drawEarly(float opacity) {
         requestFrame();
         return;
     }
+    m_sinceEarlyFrame.start();
     if (!putEarly(opacity)) {
         // The server would take no more: OpenGL goes on from the last frame
         // put, once it is known to work.

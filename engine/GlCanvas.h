@@ -3,8 +3,13 @@
 #include "CanvasWindow.h"
 #include "GlRendererQt.h"
 
+#include <showcore/EffectWarmer.h>
+
 #include <QColor>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
 #include <QOpenGLWindow>
 #include <QTimer>
 
@@ -14,9 +19,8 @@
 namespace parvell::engine {
 
 // The show drawn with OpenGL: each change is a shader over the two
-// pictures, drawn as fast as the display takes frames. Frames are drawn
-// only when the show asks for them, so a picture simply held costs
-// nothing.
+// pictures. Frames are drawn only when the show asks for them, at the pace
+// the core sets (FramePacer), so a picture simply held costs nothing.
 //
 // Until OpenGL is shown, frames go to the window through plain X requests
 // (EarlyFrame.h): the background at the first exposure, then the first
@@ -47,10 +51,14 @@ public:
     void setViews(const show::ViewRect& shown, const show::ViewRect& coming) override;
     bool drawsMotion() const override { return true; }
     bool prepare(int effect) override;
+    void prepareAhead(int effect) override;
     void promoteComing() override;
     void drawTransition(int effect, float progress) override;
     void drawFadeIn(float opacity) override;
     void drawShown() override;
+    // Once OpenGL draws, and as its context was asked to (the pacing
+    // finds out should the driver not keep to it).
+    bool vsync() const override;
 
     // Every frame handed to the display, for tests and the benchmark.
     int framesDrawn() const { return m_framesDrawn; }
@@ -77,6 +85,8 @@ private:
     void onSwapped();
     // The shown and coming slides to OpenGL, once it has a context.
     void uploadPending();
+    // The coming effect to the warmer, once there is a context to copy.
+    void warmAhead();
     void applyViews();
     void renderFrame(int effect, float progress, std::optional<float> fade);
     // Our shaders failed in this context: frames are drawn with Qt's own
@@ -99,6 +109,14 @@ private:
     show::ViewRect m_shownView, m_comingView;
     bool m_viewsSet = false;
     std::optional<int> m_effectToPrepare;
+    std::optional<int> m_effectAhead; // for the warmer
+    show::PixelOrder m_comingOrder = show::PixelOrder::Bgra;
+
+    // The coming effect compiled away from this thread: its surface made
+    // here, its context on the warmer's thread. The warmer goes first.
+    std::unique_ptr<QOffscreenSurface> m_warmSurface;
+    std::unique_ptr<QOpenGLContext> m_warmContext;
+    std::unique_ptr<show::EffectWarmer> m_warmer;
 
     // Frames without OpenGL.
     QTimer m_earlyTimer;
@@ -107,7 +125,8 @@ private:
     bool m_backgroundPut = false;
     bool m_earlyFailed = false;
     int m_earlyFrames = 0;
-    bool m_fadeGoing = false; // the last early frame was part way
+    QElapsedTimer m_sinceEarlyFrame; // from the last one's start
+    bool m_fadeGoing = false;        // the last early frame was part way
 
     // What the last frame was, for the trace and the first-frame hooks.
     float m_frameFade = 1.f;

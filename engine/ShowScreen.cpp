@@ -37,6 +37,10 @@ ShowScreen::ShowScreen(std::shared_ptr<const show::ShowSource> source, CanvasWin
         m_show->tick(now());
         follow();
     });
+    // Frames are timed to the millisecond, or they would not come evenly.
+    m_frameDue.setSingleShot(true);
+    m_frameDue.setTimerType(Qt::PreciseTimer);
+    connect(&m_frameDue, &QTimer::timeout, this, &ShowScreen::follow);
 
     show::ScreenShow::Hooks hooks;
     hooks.load = [this](const show::LoadRequest& r) {
@@ -63,6 +67,10 @@ void ShowScreen::attach(CanvasWindow* canvas) {
     m_canvas = canvas;
     m_canvas->drawFrame = [this] { onFrame(); };
     m_canvas->window()->installEventFilter(this);
+    QScreen* screen = m_canvas->window()->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    m_show->setRefreshRate(screen ? screen->refreshRate() : 0);
     m_show->attach(*m_canvas, now());
     follow();
 }
@@ -110,8 +118,15 @@ void ShowScreen::onFrame() {
 }
 
 void ShowScreen::follow() {
-    if (m_canvas && m_show->wantsFrame())
+    const auto due = m_canvas ? m_show->nextFrameAt() : std::nullopt;
+    if (!due) {
+        m_frameDue.stop();
+    } else if (const qint64 wait = *due - now(); wait > 0) {
+        m_frameDue.start(int(std::min<qint64>(wait, 1000)));
+    } else {
+        m_frameDue.stop();
         m_canvas->requestFrame();
+    }
     if (const auto at = m_show->wakeAt())
         m_wake.start(int(std::clamp<qint64>(*at - now(), 0, 24 * 3600 * 1000)));
     else

@@ -17,10 +17,10 @@ namespace parvell::engine {
 class CanvasWindow;
 class SlideWorker;
 
-// The show on one screen: the core's ScreenShow decides and presents, a
-// worker thread decodes, a canvas window draws; this gives them Qt's clock,
-// timer and thread. At any moment at most the shown picture and the next
-// one are held.
+// The show on one screen: the core's ScreenShow decides, presents and
+// paces the frames, a worker thread decodes, a canvas window draws; this
+// gives them Qt's clock, timers and thread. At any moment at most the
+// shown picture and the next one are held.
 class ShowScreen : public QObject {
     Q_OBJECT
 public:
@@ -66,6 +66,8 @@ private:
     QElapsedTimer m_clock;
     // Fires when the show wants to look at the time again.
     QTimer m_wake;
+    // Fires when the next frame of something moving is due.
+    QTimer m_frameDue;
     QSize m_startPixels;
     std::unique_ptr<show::ScreenShow> m_show;
 };

@@ -27,6 +27,11 @@ std::vector<std::string> utf8Arguments() {
 int main(int argc, char** argv) {
     parvell::engine::traceOpen();
     parvell::show::trace("main");
+    // The show paces its frames itself (FramePacer); the wait Qt puts
+    // between asking for a frame and painting it would only make each one
+    // late. Read once, at the first request.
+    if (!qEnvironmentVariableIsSet("QT_QPA_UPDATE_IDLE_TIME"))
+        qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
     QGuiApplication app(argc, argv);
     parvell::show::trace("application made");
     QGuiApplication::setApplicationName(QString::fromUtf8(parvell::show::kEngineTitle));

@@ -27,6 +27,12 @@ public:
     // Makes ready to draw `effect` (an index into effectTable()); false
     // when this canvas can only cut.
     virtual bool prepare(int effect) = 0;
+    // The next change will draw `effect`: a canvas that can make it ready
+    // away from its drawing (a driver that compiles on another thread)
+    // does so now, while the shown slide is held, so that neither the hold
+    // nor the change's first frame waits for it. prepare() still comes
+    // when the change starts.
+    virtual void prepareAhead(int effect) { (void)effect; }
     // The change is over: the coming slide is the shown one.
     virtual void promoteComing() = 0;
 

@@ -390,7 +390,15 @@ bool GlRenderer::prepare(int effect, std::string* error) {
             ++it;
         }
     }
-    return program(effect, viewsInUse(), error) != nullptr;
+    if (!program(effect, viewsInUse(), error))
+        return false;
+    // A software renderer makes a program's code for the pixels only when
+    // it first draws with it, which would hold up the change's first frame
+    // as long as compiling did. One throwaway pixel, drawn as every frame
+    // of the change will be, has it made now; the next frame covers it.
+    if (effect != kStill && m_old.texture != 0 && m_new.texture != 0)
+        render(effect, 0.f, 1, 1, {});
+    return true;
 }
 
 bool GlRenderer::viewsInUse() const {

@@ -96,7 +96,9 @@ public:
 
     // Compiles an effect (an index into effectTable()) ahead of its first
     // use; false when it cannot be compiled (the show then cuts instead).
-    // Only the plain picture's program and this one are kept.
+    // Only the plain picture's program and this one are kept. With both
+    // pictures set it draws one pixel of the effect at the viewport's
+    // corner, which the next frame covers: some drivers compile only then.
     bool prepare(int effect, std::string* error = nullptr);
 
     // Draws into a viewport of width x height pixels at (0, 0): the old

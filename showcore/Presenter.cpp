@@ -2,6 +2,7 @@
 
 #include "showcore/EffectTable.h"
 #include "showcore/EngineTexts.h"
+#include "showcore/FramePacer.h"
 #include "showcore/Trace.h"
 
 #include <algorithm>
@@ -53,6 +54,17 @@ void Presenter::show(const Slide& slide, std::int64_t now) {
 
 void Presenter::setComing(const Slide& slide) {
     m_canvas.setComing(slide);
+}
+
+void Presenter::prepareChange(int effect) {
+    if (effect >= 0 && m_motion)
+        m_canvas.prepareAhead(effect);
+}
+
+int Presenter::framesPerSecond() const {
+    if (m_change || m_fade)
+        return kMostFramesPerSecond;
+    return m_moving ? kPanZoomFramesPerSecond : 0;
 }
 
 bool Presenter::startChange(int effect, int milliseconds, std::int64_t now) {

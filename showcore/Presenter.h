@@ -9,8 +9,12 @@
 //   Presenter presenter(canvas, {panZoom, panZoomSpanMilliseconds(showSeconds)});
 //   presenter.show(slide, now);            // at once: the first picture fades in
 //   presenter.setComing(next);
+//   presenter.prepareChange(effect);         // as soon as the effect is known
 //   presenter.startChange(effect, ms, now);  // then frames until changeDone
 //   while (presenter.wantsFrame()) { result = presenter.drawFrame(now); ... }
+//
+// How often frames come is framesPerSecond(), which FramePacer turns into
+// the time of the next one.
 //
 // Without motion on the canvas (Canvas::drawsMotion) pictures come at once
 // and every change is a cut.
@@ -45,6 +49,9 @@ public:
     void show(const Slide& slide, std::int64_t now);
     // The slide the next change moves to.
     void setComing(const Slide& slide);
+    // The next change will use `effect` (-1: a cut): the canvas makes it
+    // ready while the shown picture is held (Canvas::prepareAhead).
+    void prepareChange(int effect);
     // Moves to the coming slide with `effect` (-1: a cut) over
     // `milliseconds`, timed from the change's first frame so that a slow
     // first frame does not eat into it. False when it was a cut, which is
@@ -58,6 +65,10 @@ public:
     bool animating() const { return m_change || m_fade || m_moving; }
     // A frame is to be drawn: animating, or something changed.
     bool wantsFrame() const { return animating() || m_stillOwed; }
+    // How many frames a second what moves needs: kMostFramesPerSecond
+    // for a change or the fade-in, kPanZoomFramesPerSecond for pan and
+    // zoom alone, 0 when nothing moves.
+    int framesPerSecond() const;
     FrameResult drawFrame(std::int64_t now);
 
 private:

@@ -29,8 +29,10 @@ void ScreenShow::start(std::int64_t now) {
 void ScreenShow::attach(Canvas& canvas, std::int64_t now) {
     m_canvas = &canvas;
     m_presenter = std::make_unique<Presenter>(canvas, m_presenting);
-    if (auto coming = std::exchange(m_coming, std::nullopt))
+    if (auto coming = std::exchange(m_coming, std::nullopt)) {
         m_presenter->setComing(*coming);
+        m_presenter->prepareChange(m_comingEffect);
+    }
     if (auto step = std::exchange(m_pendingStep, std::nullopt)) {
         const std::optional<Slide> slide = std::exchange(m_pendingSlide, std::nullopt);
         draw(*step, slide ? &*slide : nullptr, now);
@@ -54,12 +56,16 @@ void ScreenShow::requestLoad(const LoadRequest& request) {
 
 void ScreenShow::apply(const ShowStep& step, const Slide* arrived, std::int64_t now) {
     if (step.keepArrived && arrived) {
-        // Handed to the canvas at once, so that it is ready (an OpenGL
-        // texture, say) long before its change comes.
-        if (m_presenter)
+        // Handed to the canvas at once, with the effect that will bring it
+        // in, so that both are ready (an OpenGL texture and program, say)
+        // long before its change comes.
+        if (m_presenter) {
             m_presenter->setComing(*arrived);
-        else
+            m_presenter->prepareChange(step.change.effect);
+        } else {
             m_coming = *arrived;
+            m_comingEffect = step.change.effect;
+        }
     }
     draw(step, arrived, now);
     if (step.request)
@@ -147,10 +153,36 @@ void ScreenShow::stopWithMessage(const char* text, std::int64_t now) {
     }
 }
 
+int ScreenShow::framesPerSecond() const {
+    const int moving = m_presenter->framesPerSecond();
+    if (moving <= 0 || moving >= kMostFramesPerSecond)
+        return moving;
+    // A change due before the next frame at this pace: frames at the
+    // change's pace already, so that its first one follows the hold's last
+    // as closely as its own frames follow each other.
+    const std::optional<std::int64_t> change = m_timeline.wakeAt();
+    const bool vsync = m_canvas && m_canvas->vsync();
+    if (m_timeline.phase() == ShowPhase::NextReady && change &&
+        *change <= m_pacer.nextFrameAt(moving, vsync))
+        return kMostFramesPerSecond;
+    return moving;
+}
+
+std::optional<std::int64_t> ScreenShow::nextFrameAt() const {
+    if (!wantsFrame())
+        return std::nullopt;
+    return m_pacer.nextFrameAt(framesPerSecond(), m_canvas && m_canvas->vsync());
+}
+
 Presenter::FrameResult ScreenShow::drawFrame(std::int64_t now) {
     if (!m_presenter)
         return {};
+    // Paced by what moved up to this frame: a change's first frame starts
+    // a run of the change's pace.
+    m_pacer.frameDrawn(now, framesPerSecond(), m_canvas && m_canvas->vsync());
     const Presenter::FrameResult result = m_presenter->drawFrame(now);
+    if (!m_presenter->animating())
+        m_pacer.stop();
     if (!m_pictureOnScreen && m_timeline.shown() >= 0) {
         m_pictureOnScreen = true;
         if (auto held = std::exchange(m_heldRequest, std::nullopt))

@@ -11,12 +11,13 @@
 //   decoder finished:    show.pictureReady(token, &slide or nullptr, now);
 //   at wakeAt():         show.tick(now);
 //   window resized:      show.setFrameSize(size, now);
-//   while wantsFrame():  show.drawFrame(now);
+//   while wantsFrame():  show.drawFrame(now) at nextFrameAt()
 //
 // Until the first picture is on screen nothing else is decoded: on a
 // machine of few cores it would take the processor from the first
 // picture's way to the screen.
 
+#include "showcore/FramePacer.h"
 #include "showcore/Presenter.h"
 #include "showcore/ScreenOrder.h"
 #include "showcore/ShowOptions.h"
@@ -76,6 +77,12 @@ public:
 
     bool wantsFrame() const { return m_presenter && m_presenter->wantsFrame(); }
     bool animating() const { return m_presenter && m_presenter->animating(); }
+    // When the frame wanted is due (at or before now: at once), paced to
+    // what moves and to the display (FramePacer); none while no frame is
+    // wanted.
+    std::optional<std::int64_t> nextFrameAt() const;
+    // The display's refresh rate, for the pacing; 0 when not known.
+    void setRefreshRate(double hz) { m_pacer.setRefreshRate(hz); }
     Presenter::FrameResult drawFrame(std::int64_t now);
     // A frame of a picture has been drawn.
     bool pictureOnScreen() const { return m_pictureOnScreen; }
@@ -89,6 +96,8 @@ private:
     void apply(const ShowStep& step, const Slide* arrived, std::int64_t now);
     void draw(const ShowStep& step, const Slide* arrived, std::int64_t now);
     void requestLoad(const LoadRequest& request);
+    // What the frames are paced for: what moves, and a change about to come.
+    int framesPerSecond() const;
 
     Hooks m_hooks;
     FrameSize m_size;
@@ -97,8 +106,11 @@ private:
     Presenter::Settings m_presenting;
     Canvas* m_canvas = nullptr;
     std::unique_ptr<Presenter> m_presenter;
-    // Before there is a canvas: the coming slide, and the last thing to draw.
+    FramePacer m_pacer;
+    // Before there is a canvas: the coming slide and the effect of the
+    // change to it, and the last thing to draw.
     std::optional<Slide> m_coming;
+    int m_comingEffect = -1;
     std::optional<ShowStep> m_pendingStep;
     std::optional<Slide> m_pendingSlide;
     std::optional<std::int64_t> m_settleAt;

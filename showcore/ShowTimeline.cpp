@@ -142,6 +142,13 @@ void ShowTimeline::takeNext(ShowStep& step, std::int64_t now) {
     step.keepArrived = true;
     m_nextReady = true;
     m_nextSize = m_requestedSize;
+    // Drawn as soon as the picture it moves to is here, so that the canvas
+    // can make the effect ready during the hold. Each change still draws
+    // once, in order, after the one before it has begun: the previous
+    // effect is known, so that Random never shows one twice in a row.
+    m_comingChange =
+        chooseTransition(m_settings.transition, m_settings.showSeconds, m_rng, m_change.effect);
+    step.change = m_comingChange;
     if (timeIsUp(now)) {
         beginTransition(step);
         return;
@@ -186,10 +193,7 @@ ShowStep ShowTimeline::tick(std::int64_t now) {
 }
 
 void ShowTimeline::beginTransition(ShowStep& step) {
-    // The previous change's effect, so that Random never shows one twice
-    // in a row.
-    m_change =
-        chooseTransition(m_settings.transition, m_settings.showSeconds, m_rng, m_change.effect);
+    m_change = m_comingChange;
     m_nextReady = false;
     m_shown = std::exchange(m_next, -1);
     m_shownSize = m_nextSize;

@@ -15,7 +15,8 @@
 //   window size settled (the shown picture is then remade): apply(timeline.sizeSettled(nowMs));
 //
 // where apply(step) does, in this order:
-//   if step.keepArrived:  keep the picture that just arrived as the coming one
+//   if step.keepArrived:  keep the picture that just arrived as the coming one;
+//                         step.change is the change that will move to it
 //   step.draw ShowArrived:     show the picture that just arrived at once
 //             StartTransition: move to the kept coming picture with
 //                              step.change (effect, milliseconds; effect -1 is a cut),
@@ -88,7 +89,9 @@ struct ShowStep {
     enum class Draw { Nothing, ShowArrived, StartTransition, ShowMessage };
     bool keepArrived = false;
     Draw draw = Draw::Nothing;
-    TransitionChoice change;                 // with StartTransition
+    // With StartTransition the change to make; with keepArrived the one
+    // that will move to the kept picture.
+    TransitionChoice change;
     ShowMessage message = ShowMessage::None; // with ShowMessage
     std::optional<LoadRequest> request;
 };
@@ -161,6 +164,8 @@ private:
     // The change under way, or the last one: its length counts towards the
     // time the new picture stays.
     TransitionChoice m_change;
+    // The change to the kept coming picture, drawn when it arrived.
+    TransitionChoice m_comingChange;
 };
 
 } // namespace parvell::show

@@ -19,6 +19,10 @@ GlCanvas::GlCanvas(HWND hwnd, std::uint32_t backgroundArgb)
                                  std::uint8_t(backgroundArgb >> 8), std::uint8_t(backgroundArgb)} {}
 
 GlCanvas::~GlCanvas() {
+    // Its thread uses the window.
+    m_warmer.reset();
+    if (m_warmWindow)
+        DestroyWindow(m_warmWindow);
     if (m_context.makeCurrent())
         m_renderer.release();
 }
@@ -52,6 +56,8 @@ void GlCanvas::setShown(const show::Slide& slide) {
 }
 
 void GlCanvas::setComing(const show::Slide& slide) {
+    if (!slide.frame.isNull())
+        m_comingOrder = slide.frame.view.order;
     m_context.makeCurrent();
     m_renderer.setNew(slide.frame.view);
     m_comingPlaced = slide.placed;
@@ -59,6 +65,7 @@ void GlCanvas::setComing(const show::Slide& slide) {
 }
 
 void GlCanvas::setViews(const show::ViewRect& shown, const show::ViewRect& coming) {
+    m_viewsSet = true;
     m_context.makeCurrent();
     m_renderer.setOldView(m_shownPlaced, shown);
     m_renderer.setNewView(m_comingPlaced, coming);
@@ -67,6 +74,38 @@ void GlCanvas::setViews(const show::ViewRect& shown, const show::ViewRect& comin
 bool GlCanvas::prepare(int effect) {
     m_context.makeCurrent();
     return m_renderer.prepare(effect);
+}
+
+void GlCanvas::prepareAhead(int effect) {
+    if (!m_warmer) {
+        // Made on this thread, whose message loop answers for it; never
+        // shown, it is there only for its pixel format, the same as the
+        // screen's.
+        static const wchar_t* const kClass = [] {
+            WNDCLASSW wc = {};
+            wc.style = CS_OWNDC;
+            wc.lpfnWndProc = DefWindowProcW;
+            wc.hInstance = GetModuleHandleW(nullptr);
+            wc.lpszClassName = L"ParvellEffectWarmer";
+            RegisterClassW(&wc);
+            return wc.lpszClassName;
+        }();
+        m_warmWindow = CreateWindowExW(0, kClass, L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                       GetModuleHandleW(nullptr), nullptr);
+        m_warmer = std::make_unique<show::EffectWarmer>(
+            show::EffectWarmer::Hooks{[this](show::GlFunctions& gl) { return beginWarming(gl); },
+                                      [this] { m_warmContext.reset(); }});
+    }
+    // Pan and zoom draws the change with views.
+    m_warmer->warm(effect, m_viewsSet, m_comingOrder);
+}
+
+bool GlCanvas::beginWarming(show::GlFunctions& gl) {
+    if (!m_warmWindow)
+        return false;
+    m_warmContext = std::make_unique<WglContext>();
+    std::string why;
+    return m_warmContext->create(m_warmWindow, &why) && gl.load(lookUp, nullptr);
 }
 
 void GlCanvas::draw(int effect, float progress) {

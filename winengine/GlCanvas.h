@@ -3,6 +3,7 @@
 #include "WglContext.h"
 
 #include <showcore/Canvas.h>
+#include <showcore/EffectWarmer.h>
 
 #include <showcore/GlFunctions.h>
 #include <showcore/GlRenderer.h>
@@ -28,6 +29,7 @@ public:
     void setViews(const show::ViewRect& shown, const show::ViewRect& coming) override;
     bool drawsMotion() const override { return true; }
     bool prepare(int effect) override;
+    void prepareAhead(int effect) override;
     void drawTransition(int effect, float progress) override;
     void drawFadeIn(float opacity) override;
     void promoteComing() override;
@@ -38,6 +40,8 @@ private:
     GlCanvas(HWND hwnd, std::uint32_t backgroundArgb);
     void draw(int effect, float progress);
     show::Size size() const;
+    // On the warmer's thread: a context of its own on the hidden window.
+    bool beginWarming(show::GlFunctions& gl);
 
     HWND m_hwnd;
     show::RgbColor m_background;
@@ -47,6 +51,14 @@ private:
     // Where each picture lies on its frame, for the views of every draw.
     show::Rect m_shownPlaced;
     show::Rect m_comingPlaced;
+    bool m_viewsSet = false; // pan and zoom: changes draw with views
+    show::PixelOrder m_comingOrder = show::PixelOrder::Bgra;
+
+    // The coming effect compiled away from this thread: on a hidden window
+    // of this thread's, in a context of the warmer thread's.
+    HWND m_warmWindow = nullptr;
+    std::unique_ptr<WglContext> m_warmContext;
+    std::unique_ptr<show::EffectWarmer> m_warmer;
 };
 
 } // namespace parvell::win

@@ -1,5 +1,7 @@
 #include "ShowLoop.h"
 
+#include <mmsystem.h>
+
 #include <showcore/EngineTexts.h>
 #include <showcore/Trace.h>
 
@@ -9,16 +11,31 @@ namespace parvell::win {
 
 namespace {
 
-// The frame period when presenting does not wait for the display.
-DWORD framePeriodMs() {
+// The display's refresh rate; 0 when it does not say (0 and 1 stand for
+// the hardware's default).
+double refreshHz() {
     HDC dc = GetDC(nullptr);
-    int hz = dc ? GetDeviceCaps(dc, VREFRESH) : 0;
+    const int hz = dc ? GetDeviceCaps(dc, VREFRESH) : 0;
     if (dc)
         ReleaseDC(nullptr, dc);
-    if (hz <= 1)
-        hz = 60;
-    return DWORD(std::max(1, 1000 / hz));
+    return hz > 1 ? double(hz) : 0.0;
 }
+
+// Timer waits to the millisecond while the show runs, rather than to the
+// system's tick of about 16 ms, which would make paced frames uneven.
+class FineTimers {
+public:
+    FineTimers() : m_fine(timeBeginPeriod(1) == TIMERR_NOERROR) {}
+    ~FineTimers() {
+        if (m_fine)
+            timeEndPeriod(1);
+    }
+    FineTimers(const FineTimers&) = delete;
+    FineTimers& operator=(const FineTimers&) = delete;
+
+private:
+    bool m_fine;
+};
 
 DWORD until(std::int64_t when, std::int64_t now) {
     return DWORD(std::clamp<std::int64_t>(when - now, 0, 0x7ffffffe));
@@ -27,14 +44,27 @@ DWORD until(std::int64_t when, std::int64_t now) {
 } // namespace
 
 std::int64_t ShowLoop::nowMs() {
-    return std::int64_t(GetTickCount64());
+    static const std::int64_t frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return std::int64_t(f.QuadPart);
+    }();
+    LARGE_INTEGER count;
+    QueryPerformanceCounter(&count);
+    // Whole seconds and the rest apart, so that a long uptime cannot
+    // overflow the product.
+    const std::int64_t c = std::int64_t(count.QuadPart);
+    return c / frequency * 1000 + c % frequency * 1000 / frequency;
 }
 
 ShowLoop::ShowLoop(std::vector<std::unique_ptr<ShowScreen>>& screens, show::ArchiveCheck& check,
                    HWND parentToWatch, unsigned messageMilliseconds)
-    : m_screens(screens), m_check(check), m_parent(parentToWatch), m_messageMs(messageMilliseconds),
-      m_period(framePeriodMs()) {
+    : m_screens(screens), m_check(check), m_parent(parentToWatch),
+      m_messageMs(messageMilliseconds) {
     m_checkDone = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    const double hz = refreshHz();
+    for (auto& s : m_screens)
+        s->setRefreshRate(hz);
 }
 
 ShowLoop::~ShowLoop() {
@@ -75,29 +105,21 @@ void ShowLoop::onChecked(std::int64_t now) {
     m_endAt = now + m_messageMs;
 }
 
-DWORD ShowLoop::timeoutAfterFrame(bool animating, bool paced, std::int64_t now) {
+DWORD ShowLoop::timeout(std::int64_t now) const {
     DWORD timeout = INFINITE;
-    if (animating) {
-        // With vsync the swap itself waited for the display; without, the
-        // frames are spaced by the display's refresh period.
-        const std::int64_t spent = now - m_lastFrame;
-        // A driver that says it waits for the display but hands back
-        // frames faster than the display shows them is paced here instead.
-        if (paced && spent < m_period / 2)
-            paced = false;
-        timeout = paced || spent >= m_period ? 0 : DWORD(m_period - spent);
-        m_lastFrame = now;
-        return timeout;
-    }
-    for (auto& s : m_screens)
+    for (auto& s : m_screens) {
+        if (const auto due = s->nextFrameAt())
+            timeout = std::min(timeout, until(*due, now));
         if (const auto wake = s->wakeAt())
             timeout = std::min(timeout, until(*wake, now));
+    }
     if (m_endAt >= 0)
         timeout = std::min(timeout, until(m_endAt, now));
     return timeout;
 }
 
 int ShowLoop::run(std::int64_t start) {
+    const FineTimers fine;
     for (;;) {
         bool quit = false;
         int status = 0;
@@ -131,23 +153,16 @@ int ShowLoop::run(std::int64_t start) {
 
         for (auto& s : m_screens)
             s->tick(now);
-        bool animating = false, drew = false, paced = true;
-        for (auto& s : m_screens) {
-            if (!s->wantsFrame())
-                continue;
-            s->drawFrame(now);
-            drew = true;
-            if (s->animating()) {
-                animating = true;
-                paced = paced && s->vsync();
-            }
-        }
-        if (drew && !animating)
-            continue; // a still frame: whatever it set off comes at once
-        const DWORD timeout = timeoutAfterFrame(animating, paced, nowMs());
-        if (timeout == 0 && animating)
+        // With vsync a frame due at once waits in its swap for the display;
+        // without, the next one is due a frame period on.
+        for (auto& s : m_screens)
+            if (const auto due = s->nextFrameAt(); due && *due <= now)
+                s->drawFrame(now);
+        // Whatever a frame set off, and a frame due already, come at once.
+        const DWORD wait = timeout(nowMs());
+        if (wait == 0)
             continue;
-        MsgWaitForMultipleObjectsEx(DWORD(events.size()), events.data(), timeout, QS_ALLINPUT,
+        MsgWaitForMultipleObjectsEx(DWORD(events.size()), events.data(), wait, QS_ALLINPUT,
                                     MWMO_INPUTAVAILABLE);
     }
 }

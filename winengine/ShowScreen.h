@@ -18,7 +18,7 @@ namespace parvell::win {
 // The show on one window: the core's ScreenShow decides and presents, a
 // worker thread decodes, a canvas draws. The window's thread drives it
 // from its message loop: when the worker's event is signalled, at
-// wakeAt(), and whenever wantsFrame().
+// wakeAt(), and at nextFrameAt().
 class ShowScreen {
 public:
     // `screen` counts the screens from 0: with a picture of its own per
@@ -36,14 +36,17 @@ public:
     HANDLE readyEvent() const { return m_worker.readyEvent(); }
     void pictureReady(std::int64_t now);
     void tick(std::int64_t now) { m_show.tick(now); }
-    bool wantsFrame() const { return m_canvas && m_show.wantsFrame(); }
-    // Frames keep coming: a change, the fade-in, pan and zoom.
-    bool animating() const { return m_canvas && m_show.animating(); }
+    // When the next frame is due (at or before now: at once); none while
+    // no frame is wanted.
+    std::optional<std::int64_t> nextFrameAt() const {
+        return m_canvas ? m_show.nextFrameAt() : std::nullopt;
+    }
+    // The display's, for the pacing of frames; 0 when not known.
+    void setRefreshRate(double hz) { m_show.setRefreshRate(hz); }
     void drawFrame(std::int64_t now);
     std::optional<std::int64_t> wakeAt() const { return m_show.wakeAt(); }
     // The window asks to be painted again.
     void repaint();
-    bool vsync() const { return m_canvas && m_canvas->vsync(); }
     // A frame of a picture has been drawn.
     bool pictureOnScreen() const { return m_show.pictureOnScreen(); }
 

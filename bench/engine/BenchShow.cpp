@@ -8,7 +8,9 @@
 namespace parvell::bench {
 
 QString engineFile() {
-    return QStringLiteral(PARVELL_BIN_DIR "/stub.bin");
+    // Another build's engine, to compare it with this one on the same figures.
+    const QString other = qEnvironmentVariable("PARVELL_BENCH_ENGINE");
+    return other.isEmpty() ? QStringLiteral(PARVELL_BIN_DIR "/stub.bin") : other;
 }
 
 QString buildShow(const QString& dir, const QList<QByteArray>& pictures, int count,

@@ -8,7 +8,8 @@
 
 namespace parvell::bench {
 
-// The engine built beside the benchmark.
+// The engine built beside the benchmark, or the one PARVELL_BENCH_ENGINE
+// names.
 QString engineFile();
 
 // Builds a screensaver in `dir` of `count` pictures, taken in turn from

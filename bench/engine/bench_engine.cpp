@@ -1,12 +1,19 @@
 // Prints the engine's figures. Needs an X display with GLX at 1920x1080.
-//   bench_engine [startup|first[:RUNS]|fps|raw|rawfamilies|memory|longrun[:CHANGES]|hostile|
-//                 sharpness]...
-// (startup, fps and memory when none is named)
+//   bench_engine [startup|first[:RUNS]|fps|pace[:CHANGES]|showcpu[:SECONDS]|raw|rawfamilies|
+//                 memory|longrun[:CHANGES]|hostile|sharpness]...
+// (startup, fps, pace, showcpu and memory when none is named)
 //   startup      start to first picture and key press to exit, 500 MB show
 //   first[:RUNS] start to first picture, median and spread over RUNS (7)
 //                runs, for a 24-megapixel JPEG first and a small one, with
 //                the engine's own breakdown of where the time went
-//   fps          frames per second of each effect family, in a window
+//   fps          frames per second of each effect family, in a window, drawn
+//                as fast as the window takes them
+//   pace[:CHANGES] a running show of random changes with pan and zoom (60
+//                changes): per effect family the frames a second, the cores
+//                and core milliseconds a frame they take, and the longest
+//                stop of the picture where a change starts
+//   showcpu[:SECONDS] the cores a whole show of pan and zoom and cross fades
+//                every 2 s takes (30 s)
 //   sharpness    how sharp held pictures are on screen (PSNR against the
 //                picture placed by Qt's smooth scaler), for each kind of
 //                picture and placement
@@ -17,6 +24,7 @@
 #include "showcore/EffectTable.h"
 #include "showcore/Presenter.h"
 
+#include "BenchPace.h"
 #include "BenchSharpness.h"
 #include "BenchShow.h"
 #include "cases/HostileShow.h"
@@ -667,7 +675,7 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QStringList parts = app.arguments().mid(1);
     if (parts.isEmpty())
-        parts = {"startup", "fps", "memory"};
+        parts = {"startup", "fps", "pace", "showcpu", "memory"};
     QTemporaryDir dir(QDir::tempPath() + "/bench-engine-XXXXXX");
     for (const QString& part : parts) {
         // Figures on a shared machine mean little without its load.
@@ -682,6 +690,14 @@ int main(int argc, char** argv) {
                                               : std::max(1, part.section(':', 1).toInt()));
         else if (part == "fps")
             benchFps();
+        else if (part.startsWith("pace"))
+            benchPace(dir.path(), part.section(':', 1).isEmpty()
+                                      ? 60
+                                      : std::max(2, part.section(':', 1).toInt()));
+        else if (part.startsWith("showcpu"))
+            benchShowCpu(dir.path(), part.section(':', 1).isEmpty()
+                                         ? 30
+                                         : std::max(5, part.section(':', 1).toInt()));
         else if (part == "raw")
             benchRaw();
         else if (part == "rawfamilies")

@@ -95,7 +95,7 @@ run_once() {
   decoded_ms=$(sed -n 's/^picture [0-9]* decoded after \([0-9]*\) ms$/\1/p' "$trace" | head -1)
   local windows_ms composed_ms
   windows_ms=$(sed -n 's/^windows after \([0-9]*\) ms$/\1/p' "$trace")
-  composed_ms=$(sed -n 's/^picture [0-9]* composed on the worker after \([0-9]*\) ms$/\1/p' "$trace" |
+  composed_ms=$(sed -n 's/^picture [0-9]* composed, [0-9]*x[0-9]* after \([0-9]*\) ms$/\1/p' "$trace" |
     head -1)
   sleep 2
   xdotool key a

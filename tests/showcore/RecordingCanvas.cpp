@@ -51,6 +51,10 @@ bool RecordingCanvas::prepare(int effect) {
     return std::find(failing.begin(), failing.end(), effect) == failing.end();
 }
 
+void RecordingCanvas::prepareAhead(int effect) {
+    calls.push_back(call(Call::PrepareAhead, m_shown, effect));
+}
+
 void RecordingCanvas::promoteComing() {
     m_shown = m_coming;
     m_coming = -1;

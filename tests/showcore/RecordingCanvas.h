@@ -18,10 +18,20 @@ int slideId(const show::Slide& slide);
 class RecordingCanvas : public show::Canvas {
 public:
     struct Call {
-        enum Kind { Shown, Coming, Views, Prepare, Promote, Transition, FadeIn, Still };
+        enum Kind {
+            Shown,
+            Coming,
+            Views,
+            Prepare,
+            PrepareAhead,
+            Promote,
+            Transition,
+            FadeIn,
+            Still
+        };
         Kind kind = Still;
         int id = -1;     // Shown, Coming: the slide; draws: the shown slide
-        int effect = -1; // Prepare, Transition
+        int effect = -1; // Prepare, PrepareAhead, Transition
         float value = 0; // Transition: progress; FadeIn: opacity
         show::ViewRect shownView, comingView;
     };
@@ -33,6 +43,7 @@ public:
     void setViews(const show::ViewRect& shown, const show::ViewRect& coming) override;
     bool drawsMotion() const override { return m_motion; }
     bool prepare(int effect) override;
+    void prepareAhead(int effect) override;
     void promoteComing() override;
     void drawTransition(int effect, float progress) override;
     void drawFadeIn(float opacity) override;

@@ -1,6 +1,7 @@
 #include "RecordingCanvas.h"
 
 #include "showcore/EngineTexts.h"
+#include "showcore/FramePacer.h"
 #include "showcore/Presenter.h"
 
 #include <gtest/gtest.h>
@@ -163,6 +164,43 @@ TEST(Presenter, PanAndZoomMovesEachPictureAlongItsOwnWayAndThenStops) {
     // ...and then stopped: nothing more is drawn.
     EXPECT_FALSE(p.wantsFrame());
     EXPECT_LT(now, 1500 + 3 * kSpan);
+}
+
+// A change and the fade-in need every frame the pacing allows; pan and
+// zoom alone moves slowly enough for fewer; a still picture needs none.
+TEST(Presenter, WhatMovesSetsHowManyFramesASecondItNeeds) {
+    for (const bool panZoom : {false, true}) {
+        SCOPED_TRACE(panZoom);
+        RecordingCanvas canvas;
+        Presenter p(canvas, {panZoom, 20000});
+        p.show(slideNumbered(1), 0);
+        EXPECT_EQ(p.framesPerSecond(), kMostFramesPerSecond) << "the fade-in";
+        std::int64_t now = run(p, 0, 700, 16);
+        EXPECT_EQ(p.framesPerSecond(), panZoom ? kPanZoomFramesPerSecond : 0) << "the hold";
+        p.setComing(slideNumbered(2));
+        ASSERT_TRUE(p.startChange(3, 1000, now));
+        EXPECT_EQ(p.framesPerSecond(), kMostFramesPerSecond) << "the change";
+        run(p, now, now + 1100, 16);
+        EXPECT_EQ(p.framesPerSecond(), panZoom ? kPanZoomFramesPerSecond : 0) << "the next hold";
+    }
+}
+
+// The coming change's effect is made ready when asked, for effects only,
+// and only on a canvas that draws them.
+TEST(Presenter, PreparesTheComingEffectOnlyWhereOneWillBeDrawn) {
+    for (const bool motion : {false, true}) {
+        RecordingCanvas canvas(motion);
+        Presenter p(canvas, {});
+        p.show(slideNumbered(1), 0);
+        p.setComing(slideNumbered(2));
+        p.prepareChange(-1);
+        p.prepareChange(9);
+        std::vector<int> ahead;
+        for (const Call& c : canvas.calls)
+            if (c.kind == Call::PrepareAhead)
+                ahead.push_back(c.effect);
+        EXPECT_EQ(ahead, motion ? std::vector<int>{9} : std::vector<int>{}) << motion;
+    }
 }
 
 TEST(Presenter, AMessageStopsEverythingMoving) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -58,8 +59,10 @@ public:
             }
             if (const auto wake = show.wakeAt(); wake && *wake <= now)
                 show.tick(now);
-            if (show.wantsFrame())
+            if (show.wantsFrame() && (!paced || *show.nextFrameAt() <= now)) {
                 show.drawFrame(now);
+                drawTimes.push_back(now);
+            }
             now += frameMs;
         }
     }
@@ -70,6 +73,11 @@ public:
     ScreenShow show;
     std::int64_t now = 0;
     std::int64_t frameMs = 10;
+    // Frames only when the pacing says they are due, rather than whenever
+    // one is wanted.
+    bool paced = false;
+    // When each frame was drawn; a frame makes one draw on the canvas.
+    std::vector<std::int64_t> drawTimes;
 };
 
 // The pictures shown, in order, each once (slide ids less one).
@@ -110,6 +118,87 @@ TEST(ScreenShow, EachChangeRunsTheEffectDrawnForIt) {
             EXPECT_EQ(effects[i], expected.effect) << "change " << i;
         }
     }
+}
+
+// Paced by the show's own rule on a clock of whole milliseconds: a change
+// and the fade-in at the cap, pan and zoom alone at its lower pace, each
+// on an even beat; the hold's last frames come at the change's pace, so
+// that the change follows the hold without a stop.
+TEST(ScreenShow, FramesComeAtThePaceOfWhatMoves) {
+    ShowOptions options = optionsWith(0);
+    options.showSpeed = 3; // changes of 1 s, holds of 2 s
+    options.panZoom = true;
+    Harness h(options, 3);
+    h.paced = true;
+    h.frameMs = 1;
+    RecordingCanvas canvas;
+    h.show.attach(canvas, 0);
+    h.show.start(0);
+    h.runFor(10000);
+    const std::vector<Call> draws = canvas.draws();
+    ASSERT_EQ(draws.size(), h.drawTimes.size());
+    // The gaps between frames of one kind in a row, by kind.
+    std::map<Call::Kind, std::multiset<std::int64_t>> gaps;
+    std::map<Call::Kind, int> frames;
+    int changes = 0;
+    for (std::size_t i = 0; i < draws.size(); ++i) {
+        ++frames[draws[i].kind];
+        if (i > 0 && draws[i].kind == Call::Transition && draws[i - 1].kind != Call::Transition) {
+            ++changes;
+            EXPECT_LE(h.drawTimes[i] - h.drawTimes[i - 1], 17) << "the change follows the hold";
+        }
+        // The first frame after another kind starts the new one's beat.
+        if (i >= 2 && draws[i].kind == draws[i - 1].kind && draws[i - 1].kind == draws[i - 2].kind)
+            gaps[draws[i].kind].insert(h.drawTimes[i] - h.drawTimes[i - 1]);
+    }
+    ASSERT_GE(changes, 3);
+    const auto kinds = [](const std::multiset<std::int64_t>& g) {
+        return std::set<std::int64_t>(g.begin(), g.end());
+    };
+    EXPECT_EQ(kinds(gaps[Call::Transition]), (std::set<std::int64_t>{16, 17}));
+    EXPECT_EQ(kinds(gaps[Call::FadeIn]), (std::set<std::int64_t>{16, 17}));
+    EXPECT_EQ(kinds(gaps[Call::Still]), (std::set<std::int64_t>{17, 33, 34}));
+    // Of the hold's frames only those just before a change come faster.
+    EXPECT_LE(int(gaps[Call::Still].count(17)), changes);
+    // A change of 1 s has the cap's frames, give or take its last.
+    EXPECT_NEAR(double(frames[Call::Transition]) / changes, kMostFramesPerSecond, 1.5);
+}
+
+// The effect of each change is made ready on the canvas as soon as the
+// picture it brings in is there, while the shown one is still held (and
+// moving), not when the change begins.
+TEST(ScreenShow, TheComingEffectIsMadeReadyDuringTheHold) {
+    ShowOptions options = optionsWith(128);
+    options.showSpeed = 2;
+    options.panZoom = true;
+    Harness h(options, 3, {}, 424242);
+    h.paced = true;
+    h.frameMs = 1;
+    RecordingCanvas canvas;
+    h.show.attach(canvas, 0);
+    h.show.start(0);
+    h.runFor(12000);
+    int changes = 0;
+    std::optional<int> ahead; // the effect made ready, with hold frames after it
+    int heldFramesSince = 0;
+    for (std::size_t i = 0; i < canvas.calls.size(); ++i) {
+        const Call& c = canvas.calls[i];
+        if (c.kind == Call::PrepareAhead) {
+            ASSERT_GT(i, 0u);
+            EXPECT_EQ(canvas.calls[i - 1].kind, Call::Coming) << "as soon as the picture is set";
+            ahead = c.effect;
+            heldFramesSince = 0;
+        } else if (c.kind == Call::Still) {
+            ++heldFramesSince;
+        } else if (c.kind == Call::Prepare) {
+            ++changes;
+            ASSERT_TRUE(ahead) << "change " << changes << " was not made ready ahead";
+            EXPECT_EQ(*ahead, c.effect) << "change " << changes;
+            EXPECT_GT(heldFramesSince, 10) << "change " << changes;
+            ahead.reset();
+        }
+    }
+    EXPECT_GE(changes, 4);
 }
 
 TEST(ScreenShow, SkipsPicturesThatCannotBeDecodedAndGoesRound) {

@@ -51,14 +51,19 @@ public:
     }
 
     void apply(const ShowStep& step) {
-        if (step.keepArrived)
+        if (step.keepArrived) {
             kept = arrived;
+            keptChange = step.change;
+        }
         switch (step.draw) {
         case Draw::ShowArrived:
             onScreen.push_back(arrived);
             break;
         case Draw::StartTransition:
             ASSERT_GE(kept, 0) << "a change with no picture to change to";
+            // Known as soon as its picture was, so that it can be made ready.
+            EXPECT_EQ(step.change.effect, keptChange.effect);
+            EXPECT_EQ(step.change.milliseconds, keptChange.milliseconds);
             onScreen.push_back(kept);
             changes.push_back(step.change);
             kept = -1;
@@ -98,6 +103,7 @@ public:
     std::optional<LoadRequest> pending;
     std::vector<LoadRequest> requests;
     int arrived = -1, kept = -1;
+    TransitionChoice keptChange; // announced with the kept picture
     std::vector<int> onScreen;
     std::vector<TransitionChoice> changes;
     std::vector<ShowMessage> messages;
