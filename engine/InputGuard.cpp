@@ -1,6 +1,7 @@
 #include "InputGuard.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -40,7 +41,13 @@ std::optional<Input> inputOf(const QEvent& event) {
 InputGuard::InputGuard(Kind kind, int exitCode, QObject* parent)
     : QObject(parent), m_rules(kind == Kind::Screensaver ? show::InputRules::Surface::FullScreen
                                                          : show::InputRules::Surface::Window),
-      m_exitCode(exitCode) {}
+      m_exitCode(exitCode) {
+    // The pointer is where the user left it as the show starts.
+    if (kind == Kind::Screensaver) {
+        const QPoint at = QCursor::pos();
+        m_rules.pointerStartsAt(at.x(), at.y());
+    }
+}
 
 bool InputGuard::eventFilter(QObject* watched, QEvent* event) {
     const std::optional<Input> input = inputOf(*event);

@@ -25,4 +25,12 @@ bool InputRules::endsShow(const Input& input) {
     return false;
 }
 
+void InputRules::pointerStartsAt(int x, int y) {
+    if (m_haveOrigin)
+        return;
+    m_haveOrigin = true;
+    m_originX = x;
+    m_originY = y;
+}
+
 } // namespace parvell::show

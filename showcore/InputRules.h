@@ -39,6 +39,11 @@ public:
     // so the first move only says where the pointer is; a later one ends
     // the show once it is more than kMoveTolerance away from there.
     bool endsShow(const Input& input);
+    // Where the pointer is as the show starts, when the window system can
+    // say: moves are then measured from there, so that a first move the
+    // window sees far from it (a quick move, or moves merged into one while
+    // the show was starting) ends the show as any later one would.
+    void pointerStartsAt(int x, int y);
 
     // How far the pointer may wander, in logical pixels, counted as the
     // horizontal plus the vertical distance: a bumped desk or a mouse that

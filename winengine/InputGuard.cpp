@@ -41,6 +41,13 @@ std::optional<Input> inputOf(UINT message, WPARAM wParam, LPARAM lParam) {
 
 } // namespace
 
+InputGuard::InputGuard(show::InputRules::Surface surface) : m_rules(surface) {
+    // The pointer is where the user left it as the show starts.
+    POINT p;
+    if (surface == show::InputRules::Surface::FullScreen && GetCursorPos(&p))
+        m_rules.pointerStartsAt(int(p.x), int(p.y));
+}
+
 bool InputGuard::endsShow(UINT message, WPARAM wParam, LPARAM lParam) {
     const std::optional<Input> input = inputOf(message, wParam, lParam);
     return input && m_rules.endsShow(*input);

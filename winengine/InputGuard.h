@@ -12,7 +12,7 @@ namespace parvell::win {
 // Escape does.
 class InputGuard {
 public:
-    explicit InputGuard(show::InputRules::Surface surface) : m_rules(surface) {}
+    explicit InputGuard(show::InputRules::Surface surface);
     bool fullScreen() const { return m_rules.surface() == show::InputRules::Surface::FullScreen; }
 
     // True when this window message ends the show.

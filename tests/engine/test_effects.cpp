@@ -18,10 +18,12 @@
 #include <QOpenGLFunctions>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <cctype>
 #include <set>
 #include <string>
 #include <vector>
@@ -203,10 +205,15 @@ TEST_F(EffectRendering, TheCoreRendererTakesRgbaImages) {
     renderer.release();
 }
 
-TEST_F(EffectRendering, EveryEffectGoesFromTheOldPictureToTheNewThroughSomethingElse) {
+// The effects of one family each: compiling every effect is most of the
+// work, and one family at a time spreads it over the cores.
+class EffectFamilyRendering : public EffectRendering,
+                              public ::testing::WithParamInterface<parvell::show::EffectFamily> {};
+
+TEST_P(EffectFamilyRendering, EveryEffectGoesFromTheOldPictureToTheNewThroughSomethingElse) {
     const auto& effects = parvell::show::effectTable();
     const int total = kSize.width() * kSize.height();
-    for (int i = 0; i < int(effects.size()); ++i) {
+    for (const int i : GetParam().effects) {
         SCOPED_TRACE(effects[std::size_t(i)].name);
         QString error;
         ASSERT_TRUE(m_renderer.prepare(i, &error)) << error.toStdString();
@@ -217,6 +224,18 @@ TEST_F(EffectRendering, EveryEffectGoesFromTheOldPictureToTheNewThroughSomething
         EXPECT_GT(differingPixels(half, m_new, 24), total / 20);
     }
 }
+
+// "clock wipes" as clock_wipes.
+std::string familyTestName(const ::testing::TestParamInfo<parvell::show::EffectFamily>& info) {
+    std::string name = info.param.name;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, EffectFamilyRendering,
+                         ::testing::ValuesIn(parvell::show::effectFamilies()), familyTestName);
 
 TEST_F(EffectRendering, NoTwoEffectsLookAlike) {
     const auto& effects = parvell::show::effectTable();
@@ -309,9 +328,12 @@ protected:
 // where an effect means it to: this one passes through it.
 const std::set<std::string> kShowBackground = {"Fade through background"};
 
-TEST_F(FlatEffectRendering, NoEffectShowsBackgroundUnlessItMeansTo) {
+class FlatEffectFamily : public FlatEffectRendering,
+                         public ::testing::WithParamInterface<show::EffectFamily> {};
+
+TEST_P(FlatEffectFamily, NoEffectShowsBackgroundUnlessItMeansTo) {
     const auto& effects = show::effectTable();
-    for (int i = 0; i < int(effects.size()); ++i) {
+    for (const int i : GetParam().effects) {
         const std::string& name = effects[std::size_t(i)].name;
         SCOPED_TRACE(name);
         ASSERT_TRUE(m_renderer.prepare(i));
@@ -330,6 +352,9 @@ TEST_F(FlatEffectRendering, NoEffectShowsBackgroundUnlessItMeansTo) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Families, FlatEffectFamily, ::testing::ValuesIn(show::effectFamilies()),
+                         familyTestName);
 
 // The edges of wipes, irises, blinds and their kin are soft over about a
 // pixel at any angle: wherever one picture meets the other a pixel blends
@@ -519,7 +544,10 @@ TEST_F(CoreRendering, AViewOfAPictureReachingPastTheFrameStaysOnTheFrame) {
 
 // Pan and zoom over a transition: every effect keeps to its frames' views
 // and shows no background where the frames cover the screen.
-TEST_F(CoreRendering, EffectsDrawThroughTheViews) {
+class CoreFamilyRendering : public CoreRendering,
+                            public ::testing::WithParamInterface<show::EffectFamily> {};
+
+TEST_P(CoreFamilyRendering, EffectsDrawThroughTheViews) {
     QImage a(kSize, QImage::Format_RGB32), b(kSize, QImage::Format_RGB32);
     a.fill(QColor(255, 0, 0));
     b.fill(QColor(0, 0, 255));
@@ -529,7 +557,7 @@ TEST_F(CoreRendering, EffectsDrawThroughTheViews) {
     m_renderer.setOldView(whole, show::panZoomView(1, 0.8));
     m_renderer.setNewView(whole, show::panZoomView(2, 0.2));
     const auto& effects = show::effectTable();
-    for (int i = 0; i < int(effects.size()); ++i) {
+    for (const int i : GetParam().effects) {
         if (kShowBackground.count(effects[std::size_t(i)].name))
             continue;
         SCOPED_TRACE(effects[std::size_t(i)].name);
@@ -542,6 +570,9 @@ TEST_F(CoreRendering, EffectsDrawThroughTheViews) {
         EXPECT_EQ(shown, 0);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Families, CoreFamilyRendering, ::testing::ValuesIn(show::effectFamilies()),
+                         familyTestName);
 
 QRgb mixed(QRgb from, QRgb to, double amount) {
     const auto m = [&](int a, int b) { return int(std::lround(a + (b - a) * amount)); };

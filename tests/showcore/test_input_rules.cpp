@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 using namespace parvell::show;
@@ -35,12 +36,15 @@ struct InputCase {
     const char* name;
     Surface surface;
     std::vector<Step> steps; // given to one InputRules in turn
+    std::optional<Input> start = {}; // where the shell says the pointer starts
 };
 
 class InputRulesTable : public ::testing::TestWithParam<InputCase> {};
 
 TEST_P(InputRulesTable, EndsTheShowExactlyWhenTheTableSays) {
     InputRules rules(GetParam().surface);
+    if (GetParam().start)
+        rules.pointerStartsAt(GetParam().start->x, GetParam().start->y);
     for (std::size_t i = 0; i < GetParam().steps.size(); ++i) {
         const Step& step = GetParam().steps[i];
         EXPECT_EQ(rules.endsShow(step.input), step.ends) << "step " << i;
@@ -63,6 +67,18 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"FirstMoveSetsTheOrigin",
                   Surface::FullScreen,
                   {{move(5000, 4000), false}, {move(5000, 4000), false}}},
+        // Where the shell says the pointer starts, the first move counts:
+        // one far from there (moves merged while the show was starting)
+        // ends the show, and the window's own move where it appeared
+        // does not.
+        InputCase{"FirstMoveFarFromTheStartEnds",
+                  Surface::FullScreen,
+                  {{move(700, 700), true}},
+                  move(500, 500)},
+        InputCase{"MovesNearTheStartStay",
+                  Surface::FullScreen,
+                  {{move(500, 500), false}, {move(503, 503), false}, {move(505, 504), true}},
+                  move(500, 500)},
         // Up to the tolerance in all stays; one pixel past it ends.
         InputCase{"WithinAndPastTheTolerance",
                   Surface::FullScreen,

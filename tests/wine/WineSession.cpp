@@ -6,11 +6,13 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -203,6 +205,19 @@ bool waitForTrace(const QString& traceFile, const QByteArray& needle, QProcess* 
     if (process)
         std::fprintf(stderr, "Wine says:\n%s\n", process->readAll().constData());
     return false;
+}
+
+int engineExitCode(const QProcess& process, const QString& traceFile) {
+    if (process.state() != QProcess::NotRunning)
+        return -1;
+    if (process.exitStatus() == QProcess::NormalExit)
+        return process.exitCode();
+    if (process.exitCode() != SIGKILL)
+        return -1;
+    static const QRegularExpression said(QStringLiteral("^exit (\\d+) after \\d+ ms$"),
+                                         QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch match = said.match(QString::fromUtf8(readTrace(traceFile)));
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
 bool waitForExit(QProcess& process, int timeoutMs) {

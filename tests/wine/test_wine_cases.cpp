@@ -60,7 +60,7 @@ public:
             m_process.waitForFinished(10000);
             return -1;
         }
-        return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+        return engineExitCode(m_process, m_trace);
     }
 
 private:

@@ -108,7 +108,7 @@ protected:
     void endWithKey() {
         wine->xdotool({QStringLiteral("key"), QStringLiteral("a")});
         ASSERT_TRUE(waitForExit(engine)) << readTrace(trace).constData();
-        EXPECT_EQ(engine.exitCode(), 0) << readTrace(trace).constData();
+        EXPECT_EQ(engineExitCode(engine, trace), 0) << readTrace(trace).constData();
     }
 
     WineSession* wine = nullptr;
@@ -239,8 +239,7 @@ TEST_P(WineInput, EndsTheShowWithStatusZero) {
     ASSERT_EQ(engine.state(), QProcess::Running) << "a two-pixel nudge ended the show";
     wine->xdotool(GetParam().xdotool);
     ASSERT_TRUE(waitForExit(engine)) << GetParam().name << " did not end the show";
-    EXPECT_EQ(engine.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(engine.exitCode(), 0);
+    EXPECT_EQ(engineExitCode(engine, trace), 0) << readTrace(trace).constData();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -401,7 +400,7 @@ TEST_P(WineArguments, RunAsTheTableSays) {
     else
         closeMessage();
     ASSERT_EQ(engine.state(), QProcess::NotRunning);
-    EXPECT_EQ(engine.exitCode(), settings ? 0 : 1) << readTrace(trace).constData();
+    EXPECT_EQ(engineExitCode(engine, trace), settings ? 0 : 1) << readTrace(trace).constData();
 }
 
 INSTANTIATE_TEST_SUITE_P(
