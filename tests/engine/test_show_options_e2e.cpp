@@ -113,13 +113,16 @@ TEST_F(ShowOptionsEndToEnd, NoFramesAreDrawnDuringTheHoldWithoutPanAndZoom) {
         env.insert(QStringLiteral("PARVELL_ENGINE_FRAME_TRACE"), QStringLiteral("1"));
         ASSERT_TRUE(start(file, env));
         if (!panZoom) {
-            // The exposure that shows OpenGL's window may ask for a frame
-            // more; the hold starts once frames have stopped a moment.
+            // The first frames are put without OpenGL; OpenGL's window
+            // takes over with a frame of its own, and its exposure may ask
+            // for one more. The hold starts once OpenGL has drawn and its
+            // frames have stopped a moment, however long a loaded machine
+            // takes to get there.
             QElapsedTimer settling, quiet;
             settling.start();
             quiet.start();
             int seen = allStandardError(m_engine).count("swapped");
-            while (settling.elapsed() < 20000 && quiet.elapsed() < 1000) {
+            while (settling.elapsed() < 60000 && (seen == 0 || quiet.elapsed() < 1000)) {
                 m_engine.waitForReadyRead(50);
                 m_engine.setProperty("stderrSeen", allStandardError(m_engine));
                 const int now = allStandardError(m_engine).count("swapped");
@@ -144,7 +147,10 @@ TEST_F(ShowOptionsEndToEnd, NoFramesAreDrawnDuringTheHoldWithoutPanAndZoom) {
         else
             EXPECT_EQ(during(), 0) << allStandardError(m_engine).toStdString();
         m_engine.terminate();
-        m_engine.waitForFinished(3000);
+        if (!m_engine.waitForFinished(30000)) {
+            m_engine.kill();
+            m_engine.waitForFinished(30000);
+        }
     }
 }
 

@@ -360,10 +360,11 @@ protected:
             QThread::msleep(100);
         ASSERT_NE(box, 0u) << "no message box";
         // Keys go to the window under the pointer on a server without a
-        // window manager.
-        wine->xdotool({"mousemove", "--window", QString::number(box), "20", "20"});
+        // window manager. The box is named before it is on the screen, so
+        // the pointer is put on it again until it has answered.
         QDeadlineTimer answered(60000);
         while (!answered.hasExpired() && engine.state() == QProcess::Running) {
+            wine->xdotool({"mousemove", "--window", QString::number(box), "20", "20"});
             wine->xdotool({"key", "Return"});
             engine.waitForFinished(1000);
         }
