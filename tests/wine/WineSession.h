@@ -73,10 +73,10 @@ bool waitForTrace(const QString& traceFile, const QByteArray& needle, QProcess* 
 bool waitForExit(QProcess& process, int timeoutMs = 30000);
 
 // The status a finished engine ended with, -1 when it crashed. Wine kills a
-// process with SIGKILL when it has not gone a second after it asked to
-// exit, and on a loaded machine the OpenGL driver's own teardown can take
-// longer than that; the engine has then said in its trace how it ended,
-// and that is its status.
+// process with SIGKILL when it has not gone soon after it asked to exit,
+// and on a loaded machine the OpenGL driver's own teardown can take longer
+// than that; the engine has then said in its trace how it ended, and that
+// is its status.
 int engineExitCode(const QProcess& process, const QString& traceFile);
 
 } // namespace parvell::test
