@@ -23,7 +23,6 @@
 #include <cstring>
 #include <functional>
 #include <map>
-#include <cctype>
 #include <set>
 #include <string>
 #include <vector>

@@ -35,7 +35,7 @@ struct Step {
 struct InputCase {
     const char* name;
     Surface surface;
-    std::vector<Step> steps; // given to one InputRules in turn
+    std::vector<Step> steps;         // given to one InputRules in turn
     std::optional<Input> start = {}; // where the shell says the pointer starts
 };
 
