@@ -23,18 +23,10 @@ using parvell::show::Size;
 
 namespace {
 
-// Options spelled as letters so the table stays readable:
-// C center, A autosize, S stretch, K keep aspect, F fill.
+// The shared tables' letters: C center, A autosize, S stretch, K keep
+// aspect, F fill.
 PlacementOptions opts(const char* flags) {
-    PlacementOptions o;
-    for (const char* f = flags; *f; ++f) {
-        o.center |= *f == 'C';
-        o.autoSize |= *f == 'A';
-        o.stretch |= *f == 'S';
-        o.keepAspect |= *f == 'K';
-        o.fill |= *f == 'F';
-    }
-    return o;
+    return parvell::test::placement::flags(flags);
 }
 
 struct PlaceCase {
